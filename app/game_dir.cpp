@@ -1,0 +1,80 @@
+#include "app/game_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+namespace {
+
+// Files the player's play changes: never overwritten once there.
+bool IsPlayerData(const fs::path& name) {
+  auto ext = name.extension().string();
+  return ext == ".tip" || ext == ".dt";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+bool HoldsGameFiles(const fs::path& dir) {
+  std::error_code ec;
+  return fs::exists(dir / "proce.tip", ec) && fs::exists(dir / "razzo.grh", ec);
+}
+
+}  // namespace
+
+fs::path ShippedDataDir(const char* argv0) {
+  if (const char* env = std::getenv("OSTREL_DATA_DIR"); env && *env) return env;
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  for (const fs::path& candidate : {exe.parent_path() / "data", exe.parent_path() / "../share/ostrel"})
+    if (fs::exists(candidate / "razzo.grh", ec)) return candidate;
+#ifdef OSTREL_DATA_DIR
+  return OSTREL_DATA_DIR;
+#else
+  return exe.parent_path() / "data";
+#endif
+}
+
+fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& shipped, bool seed) {
+  fs::path dir;
+  if (chosen) {
+    dir = *chosen;
+  } else if (HoldsGameFiles(fs::current_path())) {
+    dir = fs::current_path();
+  } else {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg == '/') {
+      dir = fs::path(xdg) / "ostrel";
+    } else if (home && *home) {
+      dir = fs::path(home) / ".local/share/ostrel";
+    } else {
+      throw std::runtime_error("no home folder to keep the game in: give one with --dir");
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw std::runtime_error("cannot make the game folder " + dir.string() + ": " + ec.message());
+  if (!seed) return dir;
+  if (!fs::is_directory(shipped, ec))
+    throw std::runtime_error("the game's files are missing: " + shipped.string() + " is not a folder");
+  for (const auto& entry : fs::directory_iterator(shipped, ec)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path target = dir / entry.path().filename();
+    bool present = fs::exists(target, ec);
+    if (present && (IsPlayerData(target.filename()) || ReadAll(target) == ReadAll(entry.path()))) continue;
+    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw std::runtime_error("cannot put " + target.string() + " in place: " + ec.message());
+  }
+  return dir;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,10 @@
+// The title and credits screen with its running frame of stars.
+#pragma once
+
+#include "platform/machine.h"
+
+namespace ostrel {
+
+void INTRO(Machine& m);
+
+}  // namespace ostrel

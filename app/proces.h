@@ -1,0 +1,11 @@
+// The processor-speed screen: slow machine (or an emulator) or fast one.
+#pragma once
+
+#include "game/settings.h"
+#include "platform/machine.h"
+
+namespace ostrel {
+
+void PROCES(Machine& m, SharedSettings& settings);
+
+}  // namespace ostrel

@@ -1,0 +1,56 @@
+#include "app/program.h"
+
+#include "app/intro.h"
+#include "app/menu.h"
+#include "app/proces.h"
+#include "game/gioco.h"
+
+namespace ostrel {
+
+void FINALE(Machine& m) {
+  m.SetScreenMode(0);
+  m.ClearScreen();
+  m.Locate(1, 1);
+  m.PrintText("Grazie per aver giocato ad ", false);  // white: the mode switch leaves 15 in force
+  m.SetColor(14);
+  m.PrintText("Ostrel", true);
+  m.SetColor(7);
+  m.SoundTone(2200, 0.8);
+  m.SoundTone(1100, 0.8);
+  throw ProgramEnd{};
+}
+
+void MainProgram(Machine& m, SharedSettings& settings) {
+  PROCES(m, settings);
+  INTRO(m);
+  for (;;) {
+    MENU(m, settings);
+    if (GIOCO(m, settings) == RoundEnd::kLeave) FINALE(m);
+  }
+}
+
+int RunProgram(Machine& m) {
+  SharedSettings settings;
+  try {
+    MainProgram(m, settings);
+  } catch (const ErrorStop& e) {
+    try {
+      m.ShowErrorStop(e.what());
+    } catch (const ProgramEnd&) {
+      // the window was closed during the error stop's key wait
+    }
+    return kExitErrorStop;
+  } catch (const ProgramEnd&) {
+    // The last tones play out before the machine is switched off.
+    try {
+      m.AdvanceTo(m.tones().QueueEnd());
+    } catch (const RunEnd&) {
+    } catch (const ProgramEnd&) {
+    }
+    return kExitClean;
+  } catch (const RunEnd&) {
+    return kExitStillRunning;
+  }
+}
+
+}  // namespace ostrel

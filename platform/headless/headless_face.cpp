@@ -1,0 +1,152 @@
+#include "platform/headless/headless_face.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/machine.h"
+#include "platform/png.h"
+
+namespace ostrel {
+namespace {
+
+// How long a run goes on after its last scripted key when no end time is given.
+constexpr Duration kDefaultRunAfterLastKey = std::chrono::seconds(60);
+
+char Digit(int v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + (v - 10)); }
+
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
+  std::string tmp = path.string() + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f << text;
+    if (!f.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace
+
+Capture ParseCapture(Capture::Kind kind, const std::string& spec) {
+  auto colon = spec.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size())
+    throw std::invalid_argument("expected TIME:FILE, got '" + spec + "'");
+  Capture c;
+  c.kind = kind;
+  c.path = spec.substr(colon + 1);
+  std::string when = spec.substr(0, colon);
+  if (when != "end") {
+    std::size_t used = 0;
+    double s = -1;
+    try {
+      s = std::stod(when, &used);
+    } catch (const std::logic_error&) {
+      used = 0;
+    }
+    if (used != when.size() || !(s >= 0)) throw std::invalid_argument("bad time in '" + spec + "'");
+    c.at = FromSeconds(s);
+  }
+  return c;
+}
+
+HeadlessFace::HeadlessFace(std::vector<ScriptKey> keys, std::vector<Capture> captures, std::optional<Time> until)
+    : keys_(std::move(keys)), captures_(std::move(captures)) {
+  until_ = until ? *until : (keys_.empty() ? Time(0) : keys_.back().at) + kDefaultRunAfterLastKey;
+}
+
+bool HeadlessFace::Write(Machine& m, Capture& c) {
+  c.done = true;
+  bool ok = false;
+  if (c.kind == Capture::Kind::kPng) {
+    std::vector<std::uint32_t> rgb;
+    int w = 0, h = 0;
+    m.Render(rgb, w, h);
+    ok = WritePng(c.path, w, h, rgb);
+  } else {
+    ok = WriteFileAtomically(c.path, TextDumpFile(m));
+  }
+  if (!ok) {
+    std::fprintf(stderr, "ostrel: cannot write %s\n", c.path.string().c_str());
+    write_failed_ = true;
+  }
+  return ok;
+}
+
+Time HeadlessFace::Sync(Machine& m) {
+  const Time now = m.clock().Now();
+  Time next = until_;
+  for (auto& c : captures_) {
+    if (c.done || !c.at) continue;
+    if (*c.at <= now) {
+      Write(m, c);
+    } else {
+      next = std::min(next, *c.at);
+    }
+  }
+  if (now >= until_) throw RunEnd{};
+  return next;
+}
+
+void HeadlessFace::DeliverKeys(Machine& m) {
+  while (next_key_ < keys_.size() && keys_[next_key_].at <= m.clock().Now()) m.PushKey(keys_[next_key_++].key);
+}
+
+void HeadlessFace::WaitForKey(Machine& m) {
+  if (next_key_ >= keys_.size()) {
+    // No key will ever come: the program waits until the run ends.
+    m.AdvanceTo(until_);
+    throw RunEnd{};
+  }
+  m.AdvanceTo(keys_[next_key_].at);
+}
+
+bool HeadlessFace::Finish(Machine& m) {
+  for (auto& c : captures_)
+    if (!c.done) Write(m, c);
+  return !write_failed_;
+}
+
+bool HeadlessFace::WriteSoundLog(const Machine& m, const std::filesystem::path& path) const {
+  bool ok = WriteFileAtomically(path, SoundLogFile(m));
+  if (!ok) std::fprintf(stderr, "ostrel: cannot write %s\n", path.string().c_str());
+  return ok;
+}
+
+std::string TextDumpFile(const Machine& m) {
+  char head[96];
+  std::snprintf(head, sizeof head, "# ostrel text dump: mode %d, time %.6f s\n", m.Mode(),
+                ToSeconds(m.clock().Now()));
+  std::string out = head;
+  out += m.TextDump();
+  for (int pass = 0; pass < 2; ++pass) {
+    out += pass == 0 ? "# foreground\n" : "# background\n";
+    for (int row = 1; row <= m.TextRows(); ++row) {
+      for (int col = 1; col <= Machine::kTextCols; ++col) {
+        const TextCell& cell = m.Cell(row, col);
+        out += Digit(pass == 0 ? cell.fg : cell.bg);
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::string SoundLogFile(const Machine& m) {
+  std::string out = "# start_s end_s frequency_hz|pause\n";
+  char line[96];
+  for (const ToneItem& item : m.tones().Items()) {
+    const double start = ToSeconds(ToneGenerator::TickTime(item.start_tick));
+    const double end = ToSeconds(ToneGenerator::TickTime(item.end_tick));
+    if (item.Sounds())
+      std::snprintf(line, sizeof line, "%.6f %.6f %g\n", start, end, item.freq_hz);
+    else
+      std::snprintf(line, sizeof line, "%.6f %.6f pause\n", start, end);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace ostrel

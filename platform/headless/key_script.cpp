@@ -1,0 +1,98 @@
+#include "platform/headless/key_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <stdexcept>
+
+namespace ostrel {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+}  // namespace
+
+std::string KeyStringOfName(std::string_view name) {
+  if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32 && static_cast<unsigned char>(name[0]) < 127)
+    return std::string(name);
+  const std::string n = Lower(name);
+  struct Named {
+    const char* name;
+    int code;
+    bool extended;
+  };
+  static constexpr Named kNames[] = {
+      {"enter", 13, false}, {"esc", 27, false},   {"space", 32, false}, {"tab", 9, false},
+      {"backspace", 8, false}, {"up", 72, true},  {"down", 80, true},   {"left", 75, true},
+      {"right", 77, true},  {"home", 71, true},   {"end", 79, true},    {"pgup", 73, true},
+      {"pgdn", 81, true},   {"ins", 82, true},    {"del", 83, true},
+  };
+  for (const auto& k : kNames)
+    if (n == k.name) return k.extended ? Extended(k.code) : std::string(1, static_cast<char>(k.code));
+  if (n.size() >= 2 && n[0] == 'f') {
+    int f = 0;
+    auto [p, ec] = std::from_chars(n.data() + 1, n.data() + n.size(), f);
+    if (ec == std::errc() && p == n.data() + n.size() && f >= 1 && f <= 10) return Extended(58 + f);
+  }
+  if (n.rfind("chr:", 0) == 0) {
+    int code = -1;
+    auto [p, ec] = std::from_chars(n.data() + 4, n.data() + n.size(), code);
+    if (ec == std::errc() && p == n.data() + n.size() && code >= 0 && code <= 255)
+      return std::string(1, static_cast<char>(code));
+  }
+  return "";
+}
+
+std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
+  std::vector<ScriptKey> keys;
+  Time last{0};
+  int line_no = 0;
+  for (std::size_t pos = 0; pos <= text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_no;
+    auto fail = [&](const char* what) {
+      throw std::invalid_argument("key script line " + std::to_string(line_no) + ": " + what);
+    };
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    std::size_t gap = line.find_first_of(" \t");
+    if (gap == std::string_view::npos) fail("expected a time and a key");
+    std::string_view when = line.substr(0, gap);
+    std::string_view name = line.substr(gap);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+    bool relative = when.front() == '+';
+    if (relative) when.remove_prefix(1);
+    double seconds = 0;
+    try {
+      std::size_t used = 0;
+      seconds = std::stod(std::string(when), &used);
+      if (used != when.size()) fail("bad time");
+    } catch (const std::logic_error&) {
+      fail("bad time");
+    }
+    if (!(seconds >= 0)) fail("bad time");
+    Time at = relative ? last + FromSeconds(seconds) : FromSeconds(seconds);
+    if (at < last) fail("times must not go backwards");
+    std::string key = KeyStringOfName(name);
+    if (key.empty()) fail("unknown key name");
+    keys.push_back({at, key});
+    last = at;
+    if (end == text.size()) break;
+  }
+  return keys;
+}
+
+}  // namespace ostrel
