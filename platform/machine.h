@@ -46,6 +46,7 @@ inline constexpr const char* kInputPastEnd = "Input past end of file";
 inline constexpr const char* kOverflow = "Overflow";
 inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+inline constexpr const char* kFileAccessError = "Path/File access error";  // a file cannot be written
 }  // namespace msg
 
 // The five drawing actions of PutImage, on the 4-bit colour numbers.
