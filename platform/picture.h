@@ -1,0 +1,23 @@
+// Picture files (.grh): a 7-byte header (the mark 253, a load address, the
+// data length L) and an image buffer; VISGRAF places one on the screen.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace ostrel {
+
+// Fills `buffer` from its first word with the file's L data bytes; the rest
+// of the buffer keeps its contents.
+void LoadPictureFile(Machine& m, std::string_view name, std::span<std::int16_t> buffer);
+
+// Reads picture file NOMEFILE into a fresh zero-filled buffer of DIMEN words
+// and draws it at (XA1, YA1): TIPO 1 copy, 2 inverted copy, 3 OR, 4 XOR,
+// 5 AND; any other TIPO reads the file but draws nothing.
+void VISGRAF(Machine& m, std::int16_t XA1, std::int16_t YA1, std::int16_t DIMEN, std::int16_t TIPO,
+             std::string_view NOMEFILE);
+
+}  // namespace ostrel
