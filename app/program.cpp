@@ -11,7 +11,8 @@ void FINALE(Machine& m) {
   m.SetScreenMode(0);
   m.ClearScreen();
   m.Locate(1, 1);
-  m.PrintText("Grazie per aver giocato ad ", false);  // white: the mode switch leaves 15 in force
+  m.SetColor(15);  // the greeting is white (the text mode itself starts in light grey)
+  m.PrintText("Grazie per aver giocato ad ", false);
   m.SetColor(14);
   m.PrintText("Ostrel", true);
   m.SetColor(7);

@@ -142,6 +142,10 @@ class Machine {
   // The picture a player sees: 640x400 for the text mode, 640x200 or 640x480,
   // as 0xRRGGBB pixels.
   void Render(std::vector<std::uint32_t>& rgb, int& width, int& height) const;
+  // Sets one pixel of a graphics mode directly, costing nothing (tests, tools).
+  void SetPixelForTest(int x, int y, int c) {
+    if (mode_ != 0 && x >= 0 && x < kWidth && y >= 0 && y < Height()) SetPixelRaw(x, y, c & 15);
+  }
   // The text grid, one line per row: characters in UTF-8.
   std::string TextDump() const;
   // Grows whenever what the screen shows changes (faces present only then).

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <cstdio>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/game_dir.h"
@@ -58,6 +60,18 @@ std::string Rig::Row(int row) const {
   for (int r = 1; r <= row && std::getline(in, line); ++r) {
   }
   return line;
+}
+
+ProgramRun RunOstrel(const std::string& args) {
+  ProgramRun r;
+  const std::string cmd = std::string(OSTREL_BINARY) + " " + args + " 2>&1 </dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) r.out += buf;
+  const int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
 }
 
 }  // namespace ostrel::testing

@@ -58,4 +58,12 @@ class Rig {
   std::unique_ptr<Machine> machine_;
 };
 
+// The program itself, run from its command line (for the options, exit
+// statuses and files as a player or an outside test suite sees them).
+struct ProgramRun {
+  int status = -1;
+  std::string out;  // what it printed, stdout and stderr together
+};
+ProgramRun RunOstrel(const std::string& args);
+
 }  // namespace ostrel::testing

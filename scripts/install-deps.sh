@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing Ostrel need on Debian 12,
+# only what is missing (with sudo when not root).
+set -euo pipefail
+packages=(build-essential cmake pkg-config gzip libsdl2-dev console-data libgtest-dev googletest
+          xvfb xauth xdotool imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+$sudo apt-get update
+# console-data asks about keymaps unless told not to.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
