@@ -17,7 +17,7 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr Duration kSyncEvery = std::chrono::milliseconds(2);  // machine time between sync points
+constexpr Duration kSyncEvery = std::chrono::milliseconds(4);  // machine time between sync points
 constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
 constexpr Duration kAudioDriftLimit = std::chrono::milliseconds(60);
 constexpr int kAudioRate = 48000;
@@ -178,6 +178,7 @@ struct SdlFace::Impl {
   SDL_Keycode held = SDLK_UNKNOWN;
   std::string held_key;
   Steady::time_point next_repeat;
+  Steady::time_point last_pump;
 
   Time RealMachineTime() const { return std::chrono::duration_cast<Duration>(Steady::now() - anchor); }
 
@@ -357,7 +358,14 @@ Time SdlFace::Sync(Machine& m) {
   return m.clock().Now() + kSyncEvery;
 }
 
-void SdlFace::DeliverKeys(Machine& m) { impl_->Pump(m); }
+void SdlFace::DeliverKeys(Machine& m) {
+  // A loop that polls without waiting asks thousands of times a second; the
+  // keyboard is looked at once a millisecond at most.
+  const auto now = Steady::now();
+  if (now - impl_->last_pump < std::chrono::milliseconds(1)) return;
+  impl_->last_pump = now;
+  impl_->Pump(m);
+}
 
 void SdlFace::WaitForKey(Machine& m) {
   // Machine time runs on with real time while the player thinks.
