@@ -1,27 +1,204 @@
+// The main menu: the instructions, the difficulty, start or leave, and the
+// saved game to resume or discard, beside the big rocket and its falling stars.
+// The menu never waits for a key: between two polls the stars move one step.
 #include "app/menu.h"
 
+#include <cstdint>
+#include <string>
+
+#include "app/menu_pictures.h"
 #include "app/program.h"
+#include "platform/cp437.h"
+#include "store/number_text.h"
+#include "store/saved_game.h"
+#include "ui/frames.h"
 
 namespace ostrel {
+namespace {
 
-// Stand-in until the real menu lands: Space starts, "p" resumes, Esc leaves.
+constexpr int kCursorRow = 23;
+constexpr std::int16_t kOnStart = 44;  // the cursor column before "Difficoltà:"
+constexpr std::int16_t kOnLeave = 78;  // the cursor column after "Esci al DOS.."
+constexpr std::int16_t kCursorStep = kOnLeave - kOnStart;
+constexpr int kLevelRow = 23;
+constexpr int kLevelCol = 58;
+constexpr int kSavedRow = 27;
+constexpr int kSavedCol = 49;
+
+constexpr int kGrey = 8;
+constexpr int kDimmed = 7;
+
+constexpr double kDiscardToneHz = 1000;
+constexpr double kDiscardToneTicks = 0.8;
+constexpr double kLevelToneHz = 1500;
+constexpr double kLevelToneTicks = 0.3;
+
+const std::string kEnterSign = "\x11\xd9";
+
+void PrintAt(Machine& m, int row, int col, int fg, const std::string& text) {
+  m.SetColor(fg);
+  m.Locate(row, col);
+  m.PrintText(text);
+}
+
+// The digit of a level: its colour when the menu opens, and after Enter steps to it.
+int LevelColourOnOpening(std::int16_t DIF) {
+  switch (DIF) {
+    case 1: return 10;
+    case 2: return 11;
+    default: return 13;
+  }
+}
+int LevelColourAfterStep(std::int16_t DIF) {
+  switch (DIF) {
+    case 1: return 10;
+    case 2: return 12;
+    default: return 13;
+  }
+}
+// The obstacles in flight at each level.
+std::int16_t ObstaclesOfLevel(std::int16_t DIF) { return static_cast<std::int16_t>(DIF + 2); }
+
+// The menu colour of this visit, which the rocket's accent cells take.
+std::int16_t MenuColour(std::int16_t MUZZO) {
+  switch (MUZZO) {
+    case 1: return 9;
+    case 2: return 6;
+    case 3: return 2;
+    case 4: return 5;
+    default: return 3;
+  }
+}
+
+void DrawFrames(Machine& m) {
+  RECTANGLE(m, 378, 6, 380, 72, 2, 10, 8);    // left post of the title box
+  RECTANGLE(m, 588, 6, 590, 72, 2, 10, 8);    // right post of the title box
+  RECTANGLE(m, 335, 72, 636, 74, 2, 10, 8);   // bar under the title boxes
+  RECTANGLE(m, 331, 6, 333, 440, 2, 10, 8);   // between the pictures and the texts
+  CORNICE(m, 1, 1, 640, 444, 3, 2, 10, 8);    // outer frame
+  CORNICE(m, 339, 86, 630, 292, 3, 6, 14, 6);  // instructions
+  CORNICE(m, 339, 298, 630, 436, 3, 6, 14, 6);  // menu
+}
+
+void DrawInstructions(Machine& m) {
+  PrintAt(m, 7, 52, 15, "I S T R U Z I O N I");
+  PrintAt(m, 9, 45, 14, "Volete andare sulla luna?........");
+  PrintAt(m, 10, 45, 15, "Dovete  soltanto   utilizzare  le");
+  PrintAt(m, 11, 45, 15, "frecce < > o < > per  muovere  il");
+  PrintAt(m, 12, 45, 15, "razzo e poi aumentare o diminuire");
+  PrintAt(m, 13, 45, 15, Cp437("la  sua  velocità  con le  frecce"));
+  PrintAt(m, 14, 45, 15, "< > o < >. Per potere  spegnere o");
+  PrintAt(m, 15, 45, 15, "accendere  il  motore  ( soltanto");
+  PrintAt(m, 16, 45, 15, "quando sarete usciti  dall'orbita");
+  PrintAt(m, 17, 45, 15, "terrestre)  premete  <  > o <  >.");
+  PrintAt(m, 18, 45, 15, "< > per salvare la partita.");
+  // The keys, in the gaps between the angle brackets.
+  PrintAt(m, 11, 53, 10, "\x1b");  // left arrow
+  PrintAt(m, 11, 59, 10, "\x1a");  // right arrow
+  PrintAt(m, 14, 46, 10, "\x18");  // up arrow
+  PrintAt(m, 14, 52, 10, "\x19");  // down arrow
+  PrintAt(m, 17, 67, 10, "F1");
+  PrintAt(m, 17, 74, 10, "F2");
+  PrintAt(m, 18, 46, 10, "S");
+  PrintAt(m, 20, 55, 11, "M   E   N   U");
+}
+
+void DrawChoices(Machine& m, std::int16_t VALU) {
+  CORNICE(m, 354, 340, 476, 376, 3, 2, 10, 8);  // round the start choice
+  CORNICE(m, 494, 340, 614, 376, 3, 2, 10, 8);  // round the leave choice
+  PrintAt(m, 23, 47, 14, Cp437("Difficoltà:"));
+  PrintAt(m, 23, 64, 14, "Esci al DOS..");
+  PrintAt(m, 25, 45, 11, "< o >=seleziona");
+  PrintAt(m, 25, 63, 11, Cp437("<  >=difficoltà"));
+  PrintAt(m, 26, 48, 11, "Premi <      > per iniziare");
+  // The saved game's entry is lit only when there is one to resume.
+  PrintAt(m, kSavedRow, kSavedCol, VALU == 0 ? kGrey : 11, "< >=Esegui partita salvata");
+  PrintAt(m, kSavedRow, kSavedCol + 1, VALU == 0 ? kGrey : 14, "P");
+  PrintAt(m, 25, 46, 14, "\x1b");
+  PrintAt(m, 25, 48, 14, "\x1a");
+  PrintAt(m, 25, 64, 14, kEnterSign);
+  PrintAt(m, 26, 55, 14, "Spazio");
+}
+
+}  // namespace
+
 void MENU(Machine& m, SharedSettings& settings) {
+  std::int16_t& DIF = settings.DIF;
+  std::int16_t& MAX = settings.MAX;
+
+  StarField stars;
+  m.Randomize(m.TimerSeconds());
+  m.ClearScreen();
   m.SetScreenMode(12);
-  if (settings.DIF == 0) settings.DIF = 1;
-  if (settings.MAX == 0) settings.MAX = 3;
-  m.Locate(10, 30);
-  m.PrintText("Spazio: gioca   P: riprendi   Esc: esci", false);
+
+  DrawFrames(m);
+  DrawInstructions(m);
+  std::int16_t VALU = 0;
+  ESIFILE(m, VALU, 1);
+  DrawChoices(m, VALU);
+
+  const std::int16_t MUZZO = static_cast<std::int16_t>(m.Rnd() * 5) + 1;
+  const std::int16_t COLORE = MenuColour(MUZZO);
+
+  if (DIF == 0) DIF = 1;
+  if (MAX == 0) MAX = 3;  // a count carried over from a resumed round stays as it is
+  std::string DIF_text = IntText(DIF);
+  PrintAt(m, kLevelRow, kLevelCol, LevelColourOnOpening(DIF), DIF_text);
+
+  MenuPictures(m, COLORE, stars);
+
+  std::int16_t PP = kOnStart;
+  PrintAt(m, kCursorRow, PP, 15, ">");
+
   for (;;) {
-    std::string k = m.WaitKey();
-    if (k == " ") {
+    const std::string X = m.PollKey();
+    const char R = X.empty() ? '\0' : X.back();
+    const std::int16_t COPP = PP;
+
+    // Right, down, left and up (or the letters of their scan codes) toggle the cursor.
+    if (R == 'M' || R == 'P' || R == 'K' || R == 'H') {
+      m.Locate(kCursorRow, PP);
+      m.PrintText(" ");
+      PP = static_cast<std::int16_t>(PP + kCursorStep);
+    }
+    if (PP > kOnLeave) PP = kOnStart;
+    const std::string SIM = PP == kOnStart ? ">" : "<";
+    if (PP != COPP) PrintAt(m, kCursorRow, PP, 15, SIM);
+
+    if (X == " " && PP == kOnLeave) FINALE(m);
+    if (X == " ") {
       settings.SALVATA = 0;
       return;
     }
-    if (k == "p" || k == "P") {
+    if (X == "r" && VALU == 1) {  // discard the saved game: only its flag is cleared
+      m.SoundTone(kDiscardToneHz, kDiscardToneTicks);
+      VALU = 0;
+      ESIFILE(m, VALU, 2);
+      PrintAt(m, kSavedRow, kSavedCol, kGrey, "<P>=Esegui partita salvata");
+    }
+    if ((X == "p" || X == "P") && VALU == 1) {
       settings.SALVATA = 1;
       return;
     }
-    if (k == "\x1b") FINALE(m);
+    if (PP != COPP) {
+      if (PP == kOnStart) {
+        PrintAt(m, 26, 67, 11, "iniziare");
+        PrintAt(m, 25, 63, 11, Cp437("<  >=difficoltà"));
+        PrintAt(m, 25, 64, 14, kEnterSign);
+      } else {
+        PrintAt(m, 26, 67, 11, "uscire  ");
+        PrintAt(m, 25, 63, kDimmed, Cp437("<  >=difficoltà"));
+        PrintAt(m, 25, 64, kDimmed, kEnterSign);
+      }
+    }
+    if (X == "\r" && PP == kOnStart) {
+      if (++DIF == 4) DIF = 1;
+      DIF_text = IntText(DIF);
+      PrintAt(m, kLevelRow, kLevelCol, LevelColourAfterStep(DIF), DIF_text);
+      MAX = ObstaclesOfLevel(DIF);
+      m.SoundTone(kLevelToneHz, kLevelToneTicks);
+    }
+    StarFieldPass(m, stars);
   }
 }
 

@@ -1,23 +1,121 @@
+// The processor-speed screen: the player says whether the machine is slow (or
+// an emulator) or fast. The answer is kept in proce.tip from one run to the
+// next and decides whether every frame of flight adds a pause.
 #include "app/proces.h"
 
-namespace ostrel {
+#include <array>
+#include <cstdint>
+#include <string>
 
-// Stand-in until the real screen lands: Enter goes on (slow machine), Esc ends.
+#include "platform/cp437.h"
+#include "store/data_file.h"
+#include "store/number_text.h"
+
+namespace ostrel {
+namespace {
+
+constexpr int kBoxLeftCol = 32;
+constexpr int kBoxRightCol = 52;
+constexpr int kEntryCol = 34;
+constexpr int kFONC = 3;            // background of the highlighted entry: cyan
+constexpr int kHighlightFg = 1;     // blue letters on it
+constexpr int kPlainFg = 15;        // the other entry: white on black
+constexpr std::int16_t kSlow = 1;   // "Lento o Dosbox..."
+constexpr std::int16_t kFast = 2;   // "Veloce .........."
+constexpr const char* kChoiceFile = "proce.tip";
+
+void PrintAt(Machine& m, int row, int col, int fg, const std::string& text) {
+  m.SetColor(fg);
+  m.Locate(row, col);
+  m.PrintText(text);
+}
+
+// A box of double lines from column 32 to 52, three rows high inside.
+void DrawBox(Machine& m, int top_row, const std::string& S_text) {
+  PrintAt(m, top_row, kBoxLeftCol, kPlainFg, Cp437("╔") + S_text + Cp437("╗"));
+  for (int row = top_row + 1; row <= top_row + 3; ++row) {
+    PrintAt(m, row, kBoxLeftCol, kPlainFg, Cp437("║"));
+    PrintAt(m, row, kBoxRightCol, kPlainFg, Cp437("║"));
+  }
+  PrintAt(m, top_row + 4, kBoxLeftCol, kPlainFg, Cp437("╚") + S_text + Cp437("╝"));
+}
+
+// The choice that proce.tip holds: 1 slow, 2 fast. The file is written only
+// by this screen, but a hand-edited one may hold any number: it is taken as
+// the nearer of the two choices, so the screen always opens on one of them.
+std::int16_t ChoiceOfText(const std::string& PROCE) {
+  const double value = NumberValue(PROCE);
+  if (!(value >= 1.5)) return kSlow;  // NaN, 1 and everything below
+  return kFast;
+}
+
+int EntryRow(std::int16_t PROC) { return 2 * PROC + 8; }
+
+}  // namespace
+
 void PROCES(Machine& m, SharedSettings& settings) {
+  const std::array<std::string, 3> PRO = {"", "Lento o Dosbox...", "Veloce .........."};
+  std::string S_text;
+  for (int i = 0; i < 19; ++i) S_text += Cp437("═");
+
   m.ClearScreen();
-  m.Locate(2, 30);
-  m.SetColor(10);
-  m.PrintText("- Ostrel (Ver. 2.5) -");
+  PrintAt(m, 2, 30, 10, "- Ostrel (Ver. 2.5) -");
+  PrintAt(m, 4, 29, 11, "Programma di Dervanti");
+  PrintAt(m, 6, 33, 14, "- Microprocessore -");
+
+  DrawBox(m, 9, S_text);
+  DrawBox(m, 17, S_text);
+  PrintAt(m, EntryRow(kSlow), kEntryCol, kPlainFg, PRO[kSlow]);
+  PrintAt(m, EntryRow(kFast), kEntryCol, kPlainFg, PRO[kFast]);
+
+  // The key signs: the texts leave gaps between their angle brackets for them.
+  PrintAt(m, 18, 34, 14, "<  o  >=seleziona");
+  PrintAt(m, 20, 36, 14, "<  >=conferma");
+  PrintAt(m, 18, 35, 10, std::string(1, '\x18'));  // up arrow
+  PrintAt(m, 18, 39, 10, std::string(1, '\x19'));  // down arrow
+  PrintAt(m, 20, 37, 10, "\x11\xd9");              // the Enter key
+
+  std::string PROCE;
+  {
+    DataFileReader file(m, kChoiceFile);
+    PROCE = file.ReadText();
+  }
+  std::int16_t PROC = ChoiceOfText(PROCE);
+
+  auto show = [&](int fg, int bg) {
+    m.SetColor(fg, bg);
+    m.Locate(EntryRow(PROC), kEntryCol);
+    m.PrintText(PRO[static_cast<std::size_t>(PROC)]);
+  };
+  show(kHighlightFg, kFONC);
+
   for (;;) {
-    std::string k = m.PollKey();
-    if (k == "\x1b") {
+    const std::string X = m.PollKey();
+    if (X == "\x1b") {
       m.SetColor(7, 0);
       m.ClearScreen();
       throw ProgramEnd{};
     }
-    if (k == "\r") break;
+    const char last = X.empty() ? '\0' : X.back();
+    if (last == 'P') {  // down arrow
+      show(kPlainFg, 0);
+      if (++PROC > kFast) PROC = kFast;
+      show(kHighlightFg, kFONC);
+    } else if (last == 'H') {  // up arrow
+      show(kPlainFg, 0);
+      if (--PROC < kSlow) PROC = kSlow;
+      show(kHighlightFg, kFONC);
+    }
+    if (X == "\r") break;
   }
-  settings.RALLE = 0;
+
+  // The number as text keeps the blank where its sign would go: " 1" or " 2".
+  PROCE = " " + IntText(PROC);
+  DataFileWriter file(m, kChoiceFile);
+  file.Line(DataFileWriter::Quoted(PROCE));
+  file.Commit();
+
+  settings.RALLE = PROC == kFast ? 1 : 0;
 }
 
 }  // namespace ostrel
