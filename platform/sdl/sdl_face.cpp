@@ -294,8 +294,27 @@ SdlFace::~SdlFace() {
 }
 
 std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& error) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool chosen = asked && *asked;
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!chosen && !(x11 && *x11) && !(wayland && *wayland)) {
+    error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); without a display, try "
+            "--headless";
+    return nullptr;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); without a display, try --headless";
+    return nullptr;
+  }
+  // Without a display SDL may fall back to a driver that shows nothing;
+  // a player would see no window at all, so say so instead.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !chosen &&
+      (std::string(driver) == "offscreen" || std::string(driver) == "dummy" || std::string(driver) == "evdev")) {
+    error = "cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); without a display, try "
+            "--headless";
+    SDL_Quit();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();

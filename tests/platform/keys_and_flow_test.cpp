@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
+
 #include "app/program.h"
 #include "platform/headless/key_script.h"
 #include "support/rig.h"
@@ -150,6 +152,14 @@ TEST(WholeProgram, BadCommandLinesAreRefusedClearly) {
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.out.find("ostrel: "), std::string::npos) << args;
   }
+}
+
+TEST(WholeProgram, NoDisplayIsOneClearLineAndAStatus) {
+  TempDir dir;
+  ProgramRun r = RunOstrel("--dir " + dir.path().string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
 
 TEST(WholeProgram, SameKeysSameTimeOfDaySameRun) {

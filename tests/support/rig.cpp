@@ -62,9 +62,9 @@ std::string Rig::Row(int row) const {
   return line;
 }
 
-ProgramRun RunOstrel(const std::string& args) {
+ProgramRun RunOstrel(const std::string& args, const std::string& env) {
   ProgramRun r;
-  const std::string cmd = std::string(OSTREL_BINARY) + " " + args + " 2>&1 </dev/null";
+  const std::string cmd = env + " " + std::string(OSTREL_BINARY) + " " + args + " 2>&1 </dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];

@@ -64,6 +64,7 @@ struct ProgramRun {
   int status = -1;
   std::string out;  // what it printed, stdout and stderr together
 };
-ProgramRun RunOstrel(const std::string& args);
+// `env` is put before the command (e.g. "env -u DISPLAY").
+ProgramRun RunOstrel(const std::string& args, const std::string& env = "");
 
 }  // namespace ostrel::testing
