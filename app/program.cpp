@@ -41,10 +41,10 @@ int RunProgram(Machine& m) {
       // the window was closed during the error stop's key wait
     }
     return kExitErrorStop;
-  } catch (const ProgramEnd&) {
+  } catch (const ProgramEnd& end) {
     // The last tones play out before the machine is switched off.
     try {
-      m.AdvanceTo(m.tones().QueueEnd());
+      if (end.let_sound_finish) m.AdvanceTo(m.tones().QueueEnd());
     } catch (const RunEnd&) {
     } catch (const ProgramEnd&) {
     }

@@ -33,7 +33,9 @@ class ErrorStop : public std::runtime_error {
 
 // The program ends cleanly (FINALE, Esc on the first screens, the window
 // closed): exit status 0.
-class ProgramEnd {};
+struct ProgramEnd {
+  bool let_sound_finish = true;  // false when the player closed the window
+};
 
 // A headless run has reached its end time, or waits for a key that its script
 // will never bring: the program was still running.

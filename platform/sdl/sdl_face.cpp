@@ -186,7 +186,7 @@ struct SdlFace::Impl {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: throw ProgramEnd{};
+        case SDL_QUIT: throw ProgramEnd{false};
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
           if (std::string key = KeyString(e.key.keysym); !key.empty()) {
