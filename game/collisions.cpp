@@ -1,0 +1,206 @@
+#include "game/collisions.h"
+
+#include <string>
+
+#include "game/obstacles.h"
+#include "game/round_steps.h"
+#include "platform/cp437.h"
+#include "platform/picture.h"
+#include "ui/prompt.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::int16_t kNoLivesLeft = 8;  // NN at which the round is lost
+constexpr std::int16_t kEmptyTank = 7;    // CARB of an empty tank
+// Probe points relative to the rocket's left edge.
+constexpr int kSideProbeRow = 108;
+constexpr int kNoseRow = 89, kConfirmRow = 87, kTipRow = 85;
+// The probe word of a one-pixel probe whose colour has both bit 0 and bit 1
+// (3, 7, 11, 15): a star at the tip.
+constexpr std::int16_t kBothLowBits = -32640;
+
+constexpr int kRocketY = 90, kFlameY = 116;
+constexpr std::int16_t kRocketWords = 600;
+constexpr int kLivesRow = 22, kLivesCol = 75, kMoonDistanceCol = 63;
+
+// A too fast touch of the Moon puts the rocket back on the way.
+constexpr float kSetBackZTER = 315000, kSetBackZLUN = 25000;
+constexpr std::int16_t kSetBackU = 74;
+constexpr std::int16_t kCellsGivenBack = 3;
+
+void Print(Machine& m, int row, int col, std::string_view text, bool line_end) {
+  m.Locate(row, col);
+  m.PrintText(text, line_end);
+}
+
+std::string Repeat(const char* piece, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += piece;
+  return s;
+}
+
+// A message frame three rows high (rows 9 to 11) from column c, n wide inside,
+// in the colour in force.
+void MessageFrame(Machine& m, int c, int n) {
+  Print(m, 9, c, Cp437("╔" + Repeat("═", n) + "╗"), true);
+  Print(m, 10, c, Cp437("║" + std::string(static_cast<std::size_t>(n), ' ') + "║"), true);
+  Print(m, 11, c, Cp437("╚" + Repeat("═", n) + "╝"), true);
+}
+
+std::string Digits(int n) { return std::to_string(n < 0 ? -n : n); }
+
+void Probe(Round& r, Table& buffer, int dx1, int dx2, int y) {
+  const int x = r.J + kRocketBaseX;
+  r.m.GetImage(x + dx1, y, x + dx2, y, buffer);
+}
+
+void Wreck(Round& r, const char* picture) {
+  VISGRAF(r.m, static_cast<std::int16_t>(r.J + kRocketBaseX), kRocketY, kRocketWords, 1, picture);
+}
+
+StepOutcome PlayAgain(Round& r) {
+  DOMINSER(r.m, 24, 30, 15, 12, "Giochi Ancora?", "s", "n", r.RISPCAR);
+  return r.RISPCAR == "n" ? StepOutcome::kLeave : StepOutcome::kEndRound;
+}
+
+StepOutcome Landing(Round& r) {
+  Machine& m = r.m;
+  MessageFrame(m, 19, 37);
+  m.SetColor(14);
+  Print(m, 10, 21, "Bravo!!!...,", true);
+  Print(m, 22, kMoonDistanceCol, "0....", true);
+  m.SetColor(10);
+  Print(m, 10, 34, "sei arrivato sulla luna", true);
+  for (int hz = 100; hz <= 940; hz += 70) {
+    m.SoundTone(hz, 2);
+    m.SoundTone(1500 - hz, 2);
+  }
+  return PlayAgain(r);
+}
+
+// No lives left: the wreck flickers while the question waits for "s" or "n".
+StepOutcome GameOver(Round& r) {
+  Machine& m = r.m;
+  Print(m, kLivesRow, kLivesCol, "0", true);
+  m.SetColor(15);
+  Print(m, 24, 16, std::string(52, ' '), false);
+  Print(m, 24, 30, "Giochi Ancora? ( / ):", false);
+  m.SetColor(12);
+  Print(m, 24, 46, "S", false);
+  Print(m, 24, 48, "N", false);
+  for (;;) {
+    const std::string key = m.PollKey();
+    Wreck(r, "coll3.grh");
+    m.PlayMusic("P20");
+    Wreck(r, "coll4.grh");
+    m.PlayMusic("P20");
+    if (key == "n" || key == "N") return StepOutcome::kLeave;
+    if (key == "s" || key == "S") return StepOutcome::kEndRound;
+  }
+}
+
+StepOutcome Collision(Round& r) {
+  Machine& m = r.m;
+  m.SetColor(14);
+  MessageFrame(m, 28, 22);
+  m.Locate(10, 32);
+  if (r.TK == 0) {
+    m.PrintText("Collisione!!!...", true);
+  } else {
+    // Touching the Moon too fast: back on the way, with some fuel given back.
+    m.PrintText("Troppo Veloce!!", true);
+    r.CARB = static_cast<std::int16_t>(r.CARB - kCellsGivenBack);
+    r.ZTER = kSetBackZTER;
+    r.ZLUN = kSetBackZLUN;
+    r.U = kSetBackU;
+    r.TK = 0;
+    m.SetColor(14);
+    Print(m, 22, kMoonDistanceCol, "0....", true);
+  }
+  const int x = r.J + kRocketBaseX;
+  Wreck(r, "coll1.grh");
+  m.SoundTone(40, 3);
+  m.SoundTone(50, 3);
+  m.PutImage(x, kFlameY, r.SPAZ, PutAction::kCopy);
+  Wreck(r, "coll2.grh");
+  m.SoundTone(45, 3);
+  m.SoundTone(55, 3);
+  Wreck(r, "coll3.grh");
+  m.SoundTone(37, 3);
+  m.SoundTone(42, 3);
+  r.NN = static_cast<std::int16_t>(r.NN + 1);
+  if (r.NN >= kNoLivesLeft) return GameOver(r);
+
+  r.LU = 1;
+  m.PlayMusic("P1");
+  m.PutImage(x, kFlameY, r.SPAZ, PutAction::kCopy);
+  m.SetColor(14);
+  std::string lives = Digits(8 - r.NN);
+  if (lives.size() == 1) lives += ' ';  // no digit of a two-digit count stays behind
+  Print(m, kLivesRow, kLivesCol, lives, true);
+  ObstacleRedeal(r);
+  r.J = 0;
+  return StepOutcome::kContinue;
+}
+
+}  // namespace
+
+StepOutcome FuelOut(Round& r) {
+  if (r.CARB != kEmptyTank) return StepOutcome::kContinue;
+  Machine& m = r.m;
+  m.SetColor(12);
+  MessageFrame(m, 26, 24);
+  m.SetColor(14);
+  Print(m, 10, 28, "Fine del Carburante!!!", true);
+  for (int hz = 1200; hz >= 80; hz -= 80) {
+    m.SoundTone(hz, 2);
+    m.SoundTone(hz + 40, 2);
+  }
+  m.PlayMusic("P1");
+  Print(m, 24, 16, std::string(52, ' '), false);
+  return PlayAgain(r);
+}
+
+void TakeSideProbes(Round& r) {
+  Probe(r, r.CON3, 2, 2, kSideProbeRow);
+  Probe(r, r.CON4, 39, 39, kSideProbeRow);
+  Probe(r, r.CON6, 0, 0, kSideProbeRow);
+  Probe(r, r.CON7, 37, 37, kSideProbeRow);
+}
+
+void TakeTopProbes(Round& r) {
+  Probe(r, r.CON5, 22, 22, kConfirmRow);
+  Probe(r, r.CON1, 22, 24, kNoseRow);
+  Probe(r, r.CON2, 27, 29, kNoseRow);
+  Probe(r, r.CON8, 22, 22, kTipRow);
+  Probe(r, r.CON9, 18, 20, kTipRow);
+}
+
+ProbeVerdict JudgeProbes(Round& r) {
+  ProbeVerdict v;
+  auto word = [](Table& t) -> std::int16_t& { return t[kProbeWordIndex]; };
+  if (r.RZ == 1) {
+    // While landing is permitted only the nose counts, and it counts as a landing.
+    v.landed = word(r.CON1) < 0;
+    return v;
+  }
+  if (word(r.CON5) == 0) word(r.CON1) = word(r.CON2) = 0;
+  if (word(r.CON3) != 0 && word(r.CON6) == 0) word(r.CON3) = 0;
+  if (word(r.CON4) != 0 && word(r.CON7) == 0) word(r.CON4) = 0;
+  if (word(r.CON8) == kBothLowBits) word(r.CON8) = 0;
+  v.collided = word(r.CON1) < 0 || word(r.CON2) < 0 || word(r.CON3) < 0 || word(r.CON4) < 0 ||
+               word(r.CON8) < 0 || word(r.CON9) < 0;
+  return v;
+}
+
+StepOutcome ProbeChecks(Round& r) {
+  TakeTopProbes(r);
+  const ProbeVerdict v = JudgeProbes(r);
+  if (v.landed) return Landing(r);
+  if (v.collided) return Collision(r);
+  return StepOutcome::kContinue;
+}
+
+}  // namespace ostrel

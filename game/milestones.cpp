@@ -1,0 +1,173 @@
+#include "game/milestones.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/obstacles.h"
+#include "game/round_steps.h"
+#include "platform/cp437.h"
+#include "platform/picture.h"
+
+namespace ostrel {
+
+namespace {
+
+// Distances from the Earth, km (every test is "farther than").
+constexpr float kMeteorsFrom = 3700, kMeteorsUntil = 4000;
+constexpr float kAdviceGoneFrom = 7000, kAdviceGoneUntil = 7050;
+constexpr float kDrift1 = 40000, kFourKinds = 80000, kDrift2 = 90000, kFirstBonus = 100000;
+constexpr float kRocksOnly = 140000, kSwingers = 160000, kMagnets = 200000, kSecondBonus = 210000;
+constexpr float kSwingersAndMagnets = 270000, kMagnetsOnly = 280000;
+constexpr float kLandingAdvice = 330000, kMoonInView = 339900;
+// Landing is permitted below this speed, km/h.
+constexpr float kLandingSpeed = 100;
+
+constexpr int kMessageRow = 24;
+constexpr int kLampRow = 3, kLampCol = 2;
+constexpr int kBonusRow = 10, kBonusCol = 30;
+constexpr int kLivesRow = 22, kLivesCol = 75;
+constexpr int kFirstMeteorHeight = 1, kLastMeteorHeight = 80;
+
+// The rising run of tones of a bonus: 100 to 1900 Hz in steps of 120.
+constexpr int kBonusToneFromHz = 100, kBonusToneToHz = 1900, kBonusToneStepHz = 120;
+constexpr double kBonusToneTicks = 1.5;
+
+// The Moon's surface tiles: 14 columns from x 27 to 547.
+constexpr int kMoonFirstX = 27, kMoonLastX = 547, kMoonTileWidth = 40;
+constexpr std::int16_t kMoonPictureWords = 350;
+constexpr int kFlameWipeY = 126;
+// Frames of the approach are counted on; a count about to overflow drops back
+// by a whole number of surface steps, keeping its parity and its place in the step.
+constexpr std::int16_t kApproachCountCeiling = 32000;
+constexpr std::int16_t kApproachCountDrop = 31992;
+static_assert(kApproachCountDrop % kMoonStepFrames == 0 && kApproachCountDrop % 2 == 0);
+
+void Print(Machine& m, int row, int col, std::string_view text, bool line_end) {
+  m.Locate(row, col);
+  m.PrintText(text, line_end);
+}
+
+std::string Digits(int n) { return std::to_string(n < 0 ? -n : n); }
+
+void ShowLives(Round& r) {
+  r.m.SetColor(14);
+  Print(r.m, kLivesRow, kLivesCol, Digits(8 - r.NN), true);
+}
+
+void BonusTones(Machine& m) {
+  for (int hz = kBonusToneFromHz; hz <= kBonusToneToHz; hz += kBonusToneStepHz) m.SoundTone(hz, kBonusToneTicks);
+}
+
+void MeteorPhase(Round& r) {
+  Machine& m = r.m;
+  m.SetColor(std::nullopt, 0);
+  m.PlayMusic("O5L40A");
+  r.JL = 1;
+  Print(m, kMessageRow, 14, std::string(60, ' '), false);
+  Print(m, kMessageRow, 22, "Si consiglia di spegnere il motore! <  >", false);
+  m.SetColor(10);
+  Print(m, kLampRow, kLampCol, Cp437("█"), true);
+  Print(m, kMessageRow, 59, "F1", false);
+  for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) {
+    r.UP[i] = 0;
+    r.FA[i] = RandomWhole(m, kFirstMeteorHeight, kLastMeteorHeight);
+  }
+}
+
+void FirstBonus(Round& r) {
+  Machine& m = r.m;
+  r.UG = 3;
+  Print(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
+  if (r.NN > 1) {
+    m.PrintText("due Vite!!!", true);
+    r.NN = static_cast<std::int16_t>(r.NN - 2);
+  } else {
+    m.PrintText("una Vita!!!", true);
+    r.NN = static_cast<std::int16_t>(r.NN - 1);
+  }
+  BonusTones(m);
+  Print(m, kBonusRow, kBonusCol, std::string(22, ' '), true);
+  ShowLives(r);
+}
+
+void SecondBonus(Round& r) {
+  Machine& m = r.m;
+  r.JI = 1;
+  Print(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
+  const char* text = "una vita!!!";
+  int lives = 1;
+  if (r.NN >= 6) {
+    text = "quattro vite!!!", lives = 4;
+  } else if (r.NN == 5) {
+    text = "tre vite!!!", lives = 3;
+  } else if (r.NN >= 2) {
+    text = "due vite!!!", lives = 2;
+  }
+  m.PrintText(text, true);
+  r.NN = static_cast<std::int16_t>(r.NN - lives);
+  BonusTones(m);
+  Print(m, kBonusRow, kBonusCol, std::string(26, ' '), true);
+  ShowLives(r);
+}
+
+void LandingAdvice(Round& r) {
+  Machine& m = r.m;
+  r.BLSALV = 1;
+  m.SetColor(14);
+  std::string rule;
+  for (int k = 0; k < 52; ++k) rule += "═";
+  Print(m, 8, 11, Cp437("╔" + rule + "╗"), true);
+  Print(m, 9, 11, Cp437("║ -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ║"), true);
+  Print(m, 10, 11, Cp437("║         -- NON SUPERIORE AI 50 KM ORARI --         ║"), true);
+  Print(m, 11, 11, Cp437("╚" + rule + "╝"), true);
+  // The box stays while the note and two of its pauses play; the third holds
+  // back the next sound of the flight.
+  m.PlayMusic("O4C40P1P1P1");
+  for (int row = 8; row <= 11; ++row) Print(m, row, 11, std::string(54, ' '), true);
+  m.SetColor(12);
+  Print(m, kLampRow, kLampCol, Cp437("█"), true);
+  r.JL = 2;
+  r.UUJ = 1;
+  Print(m, 22, 77, "...", true);
+  for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) r.UP[i] = 1;
+  for (int row = 1; row <= kPlayAreaRows; ++row) Print(m, row, 5, std::string(70, ' '), false);
+}
+
+void MoonApproach(Round& r) {
+  Machine& m = r.m;
+  r.RZ = r.ZEL < kLandingSpeed ? 1 : 0;
+  r.TK = static_cast<std::int16_t>(r.TK + 1);
+  if (r.TK > kApproachCountCeiling) r.TK = static_cast<std::int16_t>(r.TK - kApproachCountDrop);
+  // The flame of normal flight goes: the rocket turns over for landing.
+  if (r.TK == 1) m.PutImage(r.J + kRocketBaseX, kFlameWipeY, r.SPAZ, PutAction::kCopy);
+  const auto top = static_cast<std::int16_t>(std::clamp<int>(r.JA, 0, kMoonLowestJA));
+  for (int x = kMoonFirstX; x <= kMoonLastX; x += kMoonTileWidth) {
+    VISGRAF(m, static_cast<std::int16_t>(x), top, kMoonPictureWords, 1, "luna1.grh");
+    VISGRAF(m, static_cast<std::int16_t>(x), static_cast<std::int16_t>(top + kMoonTileHeight), kMoonPictureWords, 1,
+            "lunat.grh");
+  }
+  // Down 20 pixels every 8 frames, until the surface meets the rocket.
+  if (r.TK % kMoonStepFrames == 0 && !MoonReachesRocket(r.JA)) r.JA = static_cast<std::int16_t>(r.JA + kMoonStep);
+}
+
+}  // namespace
+
+void MilestonePass(Round& r) {
+  const float d = r.ZTER;
+  if (d > kMeteorsFrom && r.JL == 2 && d < kMeteorsUntil) MeteorPhase(r);
+  if (d > kAdviceGoneFrom && d < kAdviceGoneUntil) Print(r.m, kMessageRow, 22, std::string(40, ' '), false);
+  if (d > kDrift1 && r.PIU == 2) r.PIU = 3, r.UG = 1;
+  if (d > kFourKinds && r.PIU == 3) r.PIU = 4;
+  if (d > kDrift2 && r.UG == 1) r.UG = 2;
+  if (d > kFirstBonus && r.UG == 2) FirstBonus(r);
+  if (d > kRocksOnly && r.HI == 0) r.HI = 2;
+  if (d > kSwingers && r.KUN == 0) r.KUN = 1;
+  if (d > kMagnets && r.KUN == 1) r.KUN = 2;
+  if (d > kSecondBonus && r.JI == 0) SecondBonus(r);
+  if (d > kSwingersAndMagnets && r.HI == 2) r.HI = 4;
+  if (d > kMagnetsOnly && r.HI == 4) r.HI = 5;
+  if (d > kLandingAdvice && r.JL == 1) LandingAdvice(r);
+  if (d > kMoonInView) MoonApproach(r);
+}
+
+}  // namespace ostrel

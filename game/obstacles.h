@@ -1,0 +1,48 @@
+// The obstacles that fall towards the rocket (clouds, meteors, drifting and
+// swinging rocks, magnets) and the star streaks of open space. They exist only
+// as pixels: the rocket's probes feel whatever they leave on the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "game/round_state.h"
+
+namespace ostrel {
+
+// The play area: pixel rows 0 to 159 (text rows 1 to 20).
+inline constexpr int kPlayAreaRows = 20;
+inline constexpr int kRocketBaseX = 278;  // the rocket's left edge is at kRocketBaseX + J
+
+// Obstacle kinds.
+enum ObstacleKind : std::int16_t {
+  kKindNone = 0,     // falls, never drawn, never pulls
+  kKindMeteor = 1,   // straight down
+  kKindMeteor2 = 2,  // straight down
+  kKindDriftLeft = 3,
+  kKindDriftRight = 4,
+  kKindSwing = 5,
+  kKindMagnet = 6,
+};
+
+// A whole number from lo to hi, each equally likely.
+std::int16_t RandomWhole(Machine& m, int lo, int hi);
+
+// A base x from lo to hi for obstacle `i` that keeps MAG pixels from the base
+// x of every other obstacle 1 to MAX (entries still 0 count as lying at 0).
+// Drawn at random; when draws keep failing, one of the free places is taken at
+// random, so the spacing holds whenever any place keeps it; when none does,
+// the place farthest from its nearest neighbour is taken. Never hangs.
+// The launch places its clouds with it too.
+std::int16_t SeparatedX(Round& r, int i, int lo, int hi);
+
+// The kind of a renewed obstacle: HI + 1 to PIU + KUN, each equally likely.
+std::int16_t ChooseKind(Round& r);
+
+// After a lost life: wipes the play area and places every obstacle anew near
+// the top, keeping its kind.
+void ObstacleRedeal(Round& r);
+
+// One step of the star streaks (run once per obstacle while the rocket moves in space).
+void StarStep(Round& r);
+
+}  // namespace ostrel
