@@ -30,14 +30,14 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
 
 }  // namespace
 
-Capture ParseCapture(Capture::Kind kind, const std::string& spec) {
-  auto colon = spec.find(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size())
-    throw std::invalid_argument("expected TIME:FILE, got '" + spec + "'");
+Capture ParseCapture(Capture::Kind kind, const std::string& text) {
+  auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+    throw std::invalid_argument("expected TIME:FILE, got '" + text + "'");
   Capture c;
   c.kind = kind;
-  c.path = spec.substr(colon + 1);
-  std::string when = spec.substr(0, colon);
+  c.path = text.substr(colon + 1);
+  std::string when = text.substr(0, colon);
   if (when != "end") {
     std::size_t used = 0;
     double s = -1;
@@ -46,7 +46,7 @@ Capture ParseCapture(Capture::Kind kind, const std::string& spec) {
     } catch (const std::logic_error&) {
       used = 0;
     }
-    if (used != when.size() || !(s >= 0)) throw std::invalid_argument("bad time in '" + spec + "'");
+    if (used != when.size() || !(s >= 0)) throw std::invalid_argument("bad time in '" + text + "'");
     c.at = FromSeconds(s);
   }
   return c;

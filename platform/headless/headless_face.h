@@ -24,7 +24,7 @@ struct Capture {
 };
 
 // "T:FILE" or "end:FILE"; throws std::invalid_argument.
-Capture ParseCapture(Capture::Kind kind, const std::string& spec);
+Capture ParseCapture(Capture::Kind kind, const std::string& text);
 
 class HeadlessFace : public Face {
  public:
