@@ -1,23 +1,34 @@
 #include "game/gioco.h"
 
-#include "platform/cp437.h"
+#include <memory>
+
+#include "game/flight.h"
+#include "game/launch.h"
+#include "game/round_state.h"
+#include "game/setup.h"
 
 namespace ostrel {
 
-// A stand-in round until the flight is built: the game screen with a note,
-// Esc back to the menu, "n" leaves the program.
 RoundEnd GIOCO(Machine& m, SharedSettings& settings) {
-  m.SetScreenMode(8);
-  m.SetColor(std::nullopt, 3);
-  m.Locate(12, 30);
-  m.PrintText(settings.SALVATA ? "Partita salvata" : "Nuova partita", false);
-  m.Locate(14, 22);
-  m.PrintText("Esc: menu   N: uscita", false);
-  settings.SALVATA = 0;
+  // The round's state and tables live for this call only.
+  auto round = std::make_unique<Round>(m, settings);
+  Round& r = *round;
+  const bool resumed = settings.SALVATA != 0;
+  SetUpRound(r);
+  if (!resumed) LaunchSequence(r);
+  m.SetColor(11);
+  m.Locate(kPanelRow, kMagnetCol);
+  m.PrintText("-M-", true);
   for (;;) {
-    std::string k = m.WaitKey();
-    if (k == "\x1b") return RoundEnd::kPlayOn;
-    if (k == "n" || k == "N") return RoundEnd::kLeave;
+    switch (FlightFrame(r)) {
+      case StepOutcome::kContinue:
+      case StepOutcome::kNextFrame:
+        break;
+      case StepOutcome::kEndRound:
+        return RoundEnd::kPlayOn;
+      case StepOutcome::kLeave:
+        return RoundEnd::kLeave;
+    }
   }
 }
 

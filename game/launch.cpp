@@ -1,0 +1,180 @@
+#include "game/launch.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/setup.h"
+#include "platform/cp437.h"
+#include "platform/picture.h"
+#include "store/number_text.h"
+
+namespace ostrel {
+namespace {
+
+constexpr int kLaunchFrames = 20;
+constexpr int kRocketX = 278;
+constexpr int kRocketY = 90;
+constexpr int kFlameY = 116;
+constexpr int kRampX = 280;
+constexpr int kGroundY = 115;        // the ground's top is this plus the frame number
+constexpr int kTileWidth = 40;
+constexpr int kLastTileX = 600;
+constexpr int kGroundWipeY = 135;    // the strip y 135 to 160 goes after the lift-off
+constexpr std::int16_t kBigPicture = 600;   // buffer words of the rocket, tiles, ramp, flame
+constexpr std::int16_t kCloudPicture = 400;
+constexpr std::int16_t kCopy = 1;
+constexpr std::int16_t kOr = 3;
+constexpr int kCloudLeftMin = 50;    // a cloud's left edge: 50 to 539
+constexpr int kCloudLeftSpan = 490;
+constexpr int kCloudTopSpan = 70;    // its top: 1 to 70
+constexpr int kSwingMin = 12;        // half-width of a swing: 12 to 37
+constexpr int kSwingSpan = 26;
+constexpr std::int16_t kSwingStep = 3;
+constexpr float kStartSpeed = 10;    // km/h on the ramp
+constexpr float kSpeedGainPerFrame = 28;
+constexpr float kRumbleShortening = 0.05f;
+constexpr std::int16_t kFallAfterLaunch = 21;  // the clouds have come down 20 pixels
+constexpr const char* kCountdownBeep = "O4L40AP2";
+// Placement rounds before the farthest free spot is taken instead.
+constexpr int kPlacementRounds = 100;
+// Random draws for one cloud before a free spot is picked directly.
+constexpr int kDrawsPerCloud = 5000;
+
+int RandomWhole(Machine& m, int span, int from) { return static_cast<int>(m.Rnd() * static_cast<float>(span)) + from; }
+
+const char* TileFile(int code) {
+  if (code <= 3) return "teral.grh";
+  if (code <= 5) return "terfio.grh";
+  if (code == 6) return "tercas.grh";
+  if (code <= 8) return "terfio2.grh";
+  return "tercas2.grh";
+}
+
+// True when x keeps the spacing to every cloud but `t`.
+bool Spaced(const Round& r, int t, int x) {
+  for (int v = 1; v <= r.shared.MAX; ++v)
+    if (v != t && std::abs(r.RINU[v] - x) < r.MAG) return false;
+  return true;
+}
+
+std::vector<int> FreeSpots(const Round& r, int t) {
+  std::vector<int> spots;
+  for (int x = kCloudLeftMin; x < kCloudLeftMin + kCloudLeftSpan; ++x)
+    if (Spaced(r, t, x)) spots.push_back(x);
+  return spots;
+}
+
+// The spot that lies farthest from the nearest other cloud.
+int FarthestSpot(const Round& r, int t) {
+  int best = kCloudLeftMin, best_gap = -1;
+  for (int x = kCloudLeftMin; x < kCloudLeftMin + kCloudLeftSpan; ++x) {
+    int gap = 1 << 20;
+    for (int v = 1; v <= r.shared.MAX; ++v)
+      if (v != t) gap = std::min(gap, std::abs(r.RINU[v] - x));
+    if (gap > best_gap) best = x, best_gap = gap;
+  }
+  return best;
+}
+
+// One cloud: random draws as long as they fall too near another cloud.
+// False when no spot keeps the spacing.
+bool PlaceOne(Round& r, int t) {
+  Machine& m = r.m;
+  for (int draw = 0;; ++draw) {
+    if (draw == kDrawsPerCloud) {
+      const std::vector<int> spots = FreeSpots(r, t);
+      if (spots.empty()) return false;
+      r.RINU[t] = static_cast<std::int16_t>(spots[static_cast<std::size_t>(RandomWhole(
+          m, static_cast<int>(spots.size()), 0))]);
+      return true;
+    }
+    const int x = RandomWhole(m, kCloudLeftSpan, kCloudLeftMin);
+    r.RINU[t] = static_cast<std::int16_t>(x);
+    r.CONU[t] = static_cast<std::int16_t>(RandomWhole(m, kCloudTopSpan, 1));
+    if (Spaced(r, t, x)) return true;
+    // A few placements leave no room at all: found out before drawing on.
+    if (draw == 0 && FreeSpots(r, t).empty()) return false;
+  }
+}
+
+void PrintAt(Machine& m, int row, int col, const std::string& text, bool line_end = true) {
+  m.Locate(row, col);
+  m.PrintText(text, line_end);
+}
+
+}  // namespace
+
+void PlaceClouds(Round& r) {
+  const int count = r.shared.MAX;
+  for (int round = 1;; ++round) {
+    bool placed_all = true;
+    for (int t = 1; t <= count; ++t) r.RINU[t] = 0;
+    for (int t = 1; t <= count; ++t) {
+      if (!PlaceOne(r, t)) {
+        if (round < kPlacementRounds) {
+          placed_all = false;
+          break;
+        }
+        r.RINU[t] = static_cast<std::int16_t>(FarthestSpot(r, t));
+      }
+      r.ROF[t] = static_cast<std::int16_t>(RandomWhole(r.m, kSwingSpan, kSwingMin));
+      r.LUG[t] = kSwingStep;
+    }
+    if (placed_all) return;
+  }
+}
+
+void LaunchSequence(Round& r) {
+  Machine& m = r.m;
+  const int count = r.shared.MAX;
+  PrintAt(m, kPanelRow, kMoonDistanceCol, "340000");
+  VISGRAF(m, kRocketX, kRocketY, kBigPicture, kCopy, "razzo.grh");
+  r.ZEL = kStartSpeed;
+  r.PIU = 2;
+  PlaceClouds(r);
+  for (int t = 1; t <= count; ++t) VISGRAF(m, r.RINU[t], r.CONU[t], kCloudPicture, kCopy, "nuvo.grh");
+
+  for (int frame = 1; frame <= kLaunchFrames; ++frame) {
+    const int ground_y = frame + kGroundY;
+    int tile = 0;
+    for (int x = 0; x <= kLastTileX; x += kTileWidth) {
+      ++tile;
+      if (frame == 1) r.CON[tile] = static_cast<std::int16_t>(RandomWhole(m, 9, 1));
+      VISGRAF(m, x, ground_y, kBigPicture, kCopy, TileFile(r.CON[tile]));
+      if (x == kRampX) VISGRAF(m, kRampX, ground_y, kBigPicture, kCopy, "rampa.grh");
+    }
+    for (int t = 1; t <= count; ++t)
+      VISGRAF(m, r.RINU[t], r.CONU[t] + frame, kCloudPicture, kCopy, "nuvo.grh");
+    if (frame >= 2) {
+      ++r.FU;
+      if (r.FU == 2) r.FU = 0;
+      const double rumble_ticks = 1.0f - r.Z1;
+      m.SoundTone(frame + 37, rumble_ticks);
+      m.SoundTone(frame + 50, rumble_ticks);
+      VISGRAF(m, kRocketX, kFlameY, kBigPicture, kOr, r.FU == 1 ? "fuoco.grh" : "fuoco2.grh");
+    }
+    m.SetColor(12);
+    PrintAt(m, kPanelRow, kLivesLabelCol, "V=", false);
+    m.SetColor(14);
+    m.PrintText("8", true);
+    for (int c = -11; c <= -1; ++c) {
+      PrintAt(m, kPanelRow, kMagnetCol, IntText(static_cast<std::int16_t>(c)), false);
+      if (c == -9) m.PrintText(" ", true);  // the last digit of minus ten
+      if (frame == 1) m.PlayMusic(kCountdownBeep);
+    }
+    PrintAt(m, kPanelRow, kMagnetCol, "*0*");
+    if (frame >= 2) {
+      m.SetColor(14);
+      r.ZEL += kSpeedGainPerFrame;
+      r.Z1 += kRumbleShortening;
+      PrintAt(m, kPanelRow, kSpeedCol, PanelDigits(r.ZEL));
+    }
+  }
+  for (int t = 1; t <= count; ++t) r.FA[t] = kFallAfterLaunch;
+  for (int x = 0; x <= kLastTileX; x += kTileWidth) m.PutImage(x, kGroundWipeY, r.SPAZ, PutAction::kCopy);
+  r.HJ = 1;
+  r.BJ = 1;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,112 @@
+#include "game/setup.h"
+
+#include <cmath>
+
+#include "platform/cp437.h"
+#include "store/number_text.h"
+#include "store/saved_game.h"
+#include "ui/frames.h"
+
+namespace ostrel {
+namespace {
+
+constexpr float kEarthToMoonKm = 340000;
+constexpr std::int16_t kBaseCellExtra = 400;     // fuel of a cell above 13000
+constexpr std::int16_t kHardCellExtra = 850;     // ... with five obstacles
+constexpr std::int16_t kBaseSpacingPx = 95;      // least distance between obstacles
+constexpr std::int16_t kHardSpacingPx = 60;      // ... with five obstacles
+constexpr std::int16_t kHardCount = 5;
+constexpr std::int16_t kLargeSpeedStep = 1092;   // km/h per press
+constexpr float kLargeToneStep = 0.1f;
+constexpr std::int16_t kNewHintFrames = 30;
+constexpr std::int16_t kResumedHintFrames = 140;
+constexpr std::int16_t kLivesAtStart = 8;
+constexpr int kSkyCyan = 3;
+constexpr int kSkyBlack = 0;
+constexpr int kMaxUsedCellRow = kGaugeTopRow + kGaugeCells - 1;
+
+void PrintAt(Machine& m, int row, int col, std::string_view utf8, bool line_end = true) {
+  m.Locate(row, col);
+  m.PrintText(Cp437(utf8), line_end);
+}
+
+void DrawPanel(Round& r) {
+  Machine& m = r.m;
+  m.SetColor(14);
+  PrintAt(m, 13, kGaugeCol, "C");
+  m.SetColor(12);
+  PrintAt(m, 3, kGaugeCol, "█");  // the engine lamp: red, the engine may not stop
+  m.SetColor(14);
+  for (int k = 1; k <= kGaugeCells; ++k) PrintAt(m, k + 4, kGaugeCol, "█");
+  for (int k = 1; k <= r.CARB; ++k) PrintUsedCell(r, k);
+  for (int radius = 1; radius <= 10; ++radius) m.DrawCircle(kProgressX, 106, radius, 12);  // the bulb
+  for (int radius = 1; radius <= 4; ++radius) m.DrawCircle(kProgressX, 19, radius, 15);    // the cap
+  m.DrawLine(kProgressX, kProgressFootY, kProgressX, kProgressFootY - r.U, 2);
+  m.DrawLine(kProgressX, kProgressFootY - r.U, kProgressX, kProgressFootY - r.U, 15);
+  m.SetColor(10);
+  PrintAt(m, kPanelRow, 3, "Velocità:");
+  PrintAt(m, kPanelRow, 24, "Distanza Terra:       Km");
+  PrintAt(m, kPanelRow, 19, "Km/h");
+  m.SetColor(14);
+  PrintAt(m, kPanelRow, kEarthDistanceCol, "0-----");
+  PrintAt(m, kPanelRow, kSpeedCol, "000--");
+  m.SetColor(11);
+  PrintAt(m, kPanelRow, 49, "Distanza Luna:       Km", false);
+  m.SetColor(15);
+  PrintAt(m, kMessageRow, kHintCol, "Premi <     > per cambiare il colore delle maschere!", false);
+  m.SetColor(10);
+  PrintAt(m, kMessageRow, 23, "Invio", false);
+  m.SetColor(14);
+}
+
+}  // namespace
+
+std::string PanelDigits(float v) { return FloatText(std::fabs(v)); }
+
+void PrintUsedCell(Round& r, int k) {
+  const int row = k + 4;
+  if (row < 1 || row > kMaxUsedCellRow) return;
+  r.m.SetColor(k < 6 ? 10 : 12);
+  PrintAt(r.m, row, kGaugeCol, "▒");
+}
+
+void SetUpRound(Round& r) {
+  Machine& m = r.m;
+  const bool resumed = r.shared.SALVATA != 0;
+  if (!resumed) r.ResizeObstacles(r.shared.MAX);  // a resumed round takes the saved count
+  m.ClearScreen();
+  m.SetScreenMode(8);
+  if (!resumed) {
+    m.SetColor(std::nullopt, kSkyCyan);
+    r.ZLUN = kEarthToMoonKm;
+    r.EXTRA = kBaseCellExtra;
+    if (r.shared.MAX == kHardCount) {
+      r.MAG = kHardSpacingPx;
+      r.EXTRA = kHardCellExtra;
+    } else {
+      r.MAG = kBaseSpacingPx;
+    }
+    r.KL = kLargeSpeedStep;
+    r.ZUC = kLargeToneStep;
+    r.JA = 1;
+    r.MAMOX = kNewHintFrames;
+  } else {
+    LEGGI(r);
+    r.MAMOX = kResumedHintFrames;
+    m.SetColor(std::nullopt, kSkyBlack);
+    m.SetColor(12);
+    PrintAt(m, kPanelRow, kLivesLabelCol, "V=");
+    m.SetColor(14);
+    PrintAt(m, kPanelRow, kLivesCol, PanelDigits(static_cast<float>(kLivesAtStart - r.NN)));
+  }
+  // Nothing is drawn in the top left corner yet: these are blank erasers.
+  m.GetImage(1, 1, 40, 26, r.SPAZ);
+  m.GetImage(1, 1, 45, 13, r.SPAZ2);
+  m.GetImage(1, 1, 45, 4, r.SPAZ3);
+  m.Randomize(m.TimerSeconds());
+  FILEMASC(m, 1, r.TIMA, r.C1, r.C2, r.C3);
+  MASCHERE(m, r.C1, r.C2, r.C3);
+  DrawPanel(r);
+}
+
+}  // namespace ostrel

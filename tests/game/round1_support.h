@@ -1,0 +1,162 @@
+// Helpers for the round tests: a round played on a headless machine with a
+// key script, a look at the screen after every step of machine time, and
+// saved-game fixtures that put a round anywhere on the way.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/gioco.h"
+#include "game/round_state.h"
+#include "platform/headless/headless_face.h"
+#include "platform/machine.h"
+#include "store/number_text.h"
+#include "support/rig.h"
+
+namespace ostrel::testing {
+
+// A face that lets a test look at the machine every couple of milliseconds
+// of machine time (and after every wait), with the keys of a script.
+class WatchingFace : public Face {
+ public:
+  using Look = std::function<void(Machine&)>;
+  WatchingFace(std::string_view script, double until_s, Look look)
+      : inner_(ParseKeyScript(script), {}, FromSeconds(until_s)), look_(std::move(look)) {}
+  Time Sync(Machine& m) override {
+    if (look_) look_(m);
+    return std::min(inner_.Sync(m), m.clock().Now() + kEvery);
+  }
+  void DeliverKeys(Machine& m) override { inner_.DeliverKeys(m); }
+  void WaitForKey(Machine& m) override {
+    if (look_) look_(m);
+    inner_.WaitForKey(m);
+  }
+
+ private:
+  static constexpr Duration kEvery = std::chrono::milliseconds(2);
+  HeadlessFace inner_;
+  Look look_;
+};
+
+// One round (GIOCO) played in a game folder; `look` sees the machine as it goes.
+struct RoundRun {
+  std::unique_ptr<WatchingFace> face;
+  std::unique_ptr<Machine> machine;
+  SharedSettings settings;
+  std::optional<RoundEnd> end;  // nullopt: still flying when the run's time was up
+  std::string error;            // the error stop's message, if any
+
+  Machine& m() { return *machine; }
+  std::string Row(int row) const {
+    std::string dump = machine->TextDump();
+    std::size_t at = 0;
+    for (int r = 1; r < row; ++r) at = dump.find('\n', at) + 1;
+    return dump.substr(at, dump.find('\n', at) - at);
+  }
+};
+
+inline std::unique_ptr<RoundRun> PlayRound(const Rig& rig, std::string_view script, double until_s,
+                                           SharedSettings settings, WatchingFace::Look look = {}) {
+  auto run = std::make_unique<RoundRun>();
+  run->settings = settings;
+  run->face = std::make_unique<WatchingFace>(script, until_s, std::move(look));
+  run->machine = std::make_unique<Machine>(*run->face, rig.dir());
+  run->machine->tones().KeepHistory(true);
+  try {
+    run->end = GIOCO(*run->machine, run->settings);
+  } catch (const RunEnd&) {
+  } catch (const ErrorStop& e) {
+    run->error = e.what();
+  }
+  return run;
+}
+
+inline SharedSettings NewRound(std::int16_t count = 3) {
+  SharedSettings s;
+  s.MAX = count;
+  s.DIF = static_cast<std::int16_t>(count - 2);
+  return s;
+}
+
+inline SharedSettings ResumedRound(std::int16_t count_in_force = 3) {
+  SharedSettings s = NewRound(count_in_force);
+  s.SALVATA = 1;
+  return s;
+}
+
+// A saved game in the meteor field, 5000 km out, cruising at 542 km/h, with
+// invisible obstacles at the top; `changes` sets named values of line 1
+// ("ZEL" -> "25000"). `count` obstacles.
+inline std::string SavedGameFixture(const std::map<std::string, std::string>& changes = {}, int count = 3) {
+  static const char* const kNames[37] = {"ZTER", "ZLUN", "FU",  "JA",  "TK",  "HI",    "JL",  "Z1",  "ZEL", "HJ",
+                                         "BJ",   "TJ",   "COCAR", "MICAR", "KL", "ZUC", "EXTRA", "JH", "MAX", "MAG",
+                                         "YU",   "QQ",   "Z",   "E",   "PIU", "UG",    "J",   "YY",  "LU",  "COJ",
+                                         "LL",   "U",    "CARB", "KUN", "MM",  "NN",   "JI"};
+  std::map<std::string, std::string> v = {
+      {"ZTER", "5000"}, {"ZLUN", "335000"}, {"FU", "0"},     {"JA", "1"},    {"TK", "0"},     {"HI", "0"},
+      {"JL", "1"},      {"Z1", ".95"},      {"ZEL", "542"},  {"HJ", "1"},    {"BJ", "1"},     {"TJ", "0"},
+      {"COCAR", "0"},   {"MICAR", "0"},     {"KL", "1092"},  {"ZUC", ".1"},  {"EXTRA", "400"}, {"JH", "1"},
+      {"MAX", std::to_string(count)},       {"MAG", "95"},   {"YU", "0"},    {"QQ", "0"},     {"Z", "0"},
+      {"E", "0"},       {"PIU", "2"},       {"UG", "0"},     {"J", "0"},     {"YY", "0"},     {"LU", "0"},
+      {"COJ", "0"},     {"LL", "0"},        {"U", "1"},      {"CARB", "0"},  {"KUN", "0"},    {"MM", "0"},
+      {"NN", "0"},      {"JI", "0"}};
+  for (const auto& [name, value] : changes) v.at(name) = value;
+  std::string text;
+  for (int i = 0; i < 37; ++i) text += (i ? "," : "") + v.at(kNames[i]);
+  text += "\r\n";
+  // FA, RINU, CONU, AM, AX, AR, UP, ROF, LUG
+  const char* const table_value[9] = {"0", nullptr, "5", "0", "0", "0", "0", "20", "3"};
+  for (int t = 0; t < 9; ++t)
+    for (int i = 1; i <= count; ++i)
+      text += (table_value[t] ? std::string(table_value[t]) : std::to_string(40 + 100 * (i - 1))) + "\r\n";
+  return text;
+}
+
+// The values of line 1 of a saved game, by their place (1 to 37).
+inline std::vector<std::string> SavedScalars(const std::string& file) {
+  std::vector<std::string> values;
+  std::string line = file.substr(0, file.find("\r\n"));
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t comma = line.find(',', at);
+    values.push_back(line.substr(at, comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  values.insert(values.begin(), "");  // so that values[1] is the first
+  return values;
+}
+
+// The digits at the start of a panel field ("33----" gives 33; none gives -1).
+inline long FieldNumber(const std::string& text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+  return n ? std::stol(text.substr(0, n)) : -1;
+}
+
+}  // namespace ostrel::testing
+
+namespace ostrel::testing {
+
+// `n` characters of a text row from column `col`, as the screen holds them (code page 437).
+inline std::string Cells(const Machine& m, int row, int col, int n) {
+  std::string s;
+  for (int c = col; c < col + n; ++c) s += static_cast<char>(m.Cell(row, c).ch);
+  return s;
+}
+
+// Records the distinct values a screen field takes, in order.
+struct FieldLog {
+  std::vector<std::string> values;
+  void Note(const std::string& v) {
+    if (values.empty() || values.back() != v) values.push_back(v);
+  }
+  bool Has(const std::string& v) const { return std::find(values.begin(), values.end(), v) != values.end(); }
+};
+
+}  // namespace ostrel::testing
