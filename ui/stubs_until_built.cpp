@@ -1,13 +1,10 @@
 // Stand-ins for the picture loader, the frames and the prompt until they are built.
-#include "platform/picture.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
 #include "ui/prompt.h"
 
 namespace ostrel {
 
-void LoadPictureFile(Machine&, std::string_view, std::span<std::int16_t>) {}
-void VISGRAF(Machine&, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::string_view) {}
 void CORNICE(Machine&, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
              std::int16_t, std::int16_t) {}
 void RECTANGLE(Machine&, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
