@@ -1,7 +1,6 @@
 // Stand-ins for the picture loader, the frames and the prompt until they are built.
 #include "store/saved_game.h"
 #include "ui/frames.h"
-#include "ui/prompt.h"
 
 namespace ostrel {
 
@@ -12,11 +11,5 @@ void RECTANGLE(Machine&, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
 void MASCHERE(Machine&, std::int16_t, std::int16_t, std::int16_t) {}
 void TIPOMAS(Machine&, std::int16_t) {}
 void FILEMASC(Machine&, std::int16_t, std::int16_t& TIMA, std::int16_t&, std::int16_t&, std::int16_t&) { TIMA = 1; }
-std::int16_t DOMINSER(Machine& m, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::string_view,
-                      std::string_view CAR, std::string_view, std::string& RISPCAR) {
-  m.WaitKey();
-  RISPCAR = std::string(CAR);
-  return 0;
-}
 
 }  // namespace ostrel
