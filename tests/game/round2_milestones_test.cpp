@@ -175,7 +175,12 @@ TEST(Milestones, TheLandingAdviceFreezesTheFieldAndKeepsTheEngineOn) {
   EXPECT_EQ(box[1], "║ -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ║");
   EXPECT_EQ(box[2], "║         -- NON SUPERIORE AI 50 KM ORARI --         ║");
   EXPECT_EQ(box[3], "╚════════════════════════════════════════════════════╝");
-  EXPECT_NEAR(t.rig.Now() - music_from_s, 4.05, 0.1) << "the box stays while the note and two pauses play";
+  // The round waits while the note and two pauses play; the third plays on.
+  const std::vector<ToneItem>& items = t.m().tones().Items();
+  ASSERT_EQ(items.size(), 5u);
+  const double third_pause_s = ToSeconds(ToneGenerator::TickTime(items[4].start_tick));
+  EXPECT_NEAR(third_pause_s - music_from_s, 4.05, 0.1);
+  EXPECT_GE(t.rig.Now(), third_pause_s - 0.01) << "the box stays while the note and two pauses play";
   EXPECT_NEAR(ToSeconds(t.m().tones().QueueEnd()) - music_from_s, 6.05, 0.1) << "the third pause plays on";
   for (int row = 8; row <= 11; ++row) EXPECT_EQ(t.Text(row, 11, 54), std::string(54, ' '));
   EXPECT_EQ(r.BLSALV, 1);

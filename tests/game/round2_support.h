@@ -15,6 +15,11 @@ namespace ostrel::testing {
 struct RoundRig {
   explicit RoundRig(int obstacles = 3, std::string_view keys = "") {
     if (!keys.empty()) rig.Keys(keys, 600);
+    // A picture the shipped data does not hold (yet) is a single blank pixel.
+    for (const char* name : {"nuvo.grh", "meteo.grh", "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh",
+                             "calam2.grh", "luna1.grh", "lunat.grh", "coll1.grh", "coll2.grh", "coll3.grh",
+                             "coll4.grh"})
+      if (!rig.Exists(name)) rig.Write(name, std::string("\xFD\0\0\0\0\x08\0\x01\0\x01\0\0\0\0\0", 15));
     settings.MAX = static_cast<std::int16_t>(obstacles);
     rig.m().SetScreenMode(8);
     r = std::make_unique<Round>(rig.m(), settings);
