@@ -1,0 +1,250 @@
+// The main menu: its texts and frames, the difficulty and its colours, start,
+// leave, resume and discard, and the errors of its files; run alone on a
+// headless machine or as part of the whole program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/menu.h"
+#include "front_support.h"
+#include "platform/cp437.h"
+
+namespace ostrel {
+namespace {
+
+using testing::Rig;
+using testing::SeedFrontFiles;
+
+enum class Outcome { kReturned, kStillRunning, kEnded };
+
+// Opens the menu with `settings`, presses the keys, and says how it ended.
+Outcome RunMenu(Rig& rig, SharedSettings& settings, const std::string& keys, double until_s = 6) {
+  rig.Keys(keys, until_s);
+  try {
+    MENU(rig.m(), settings);
+    return Outcome::kReturned;
+  } catch (const RunEnd&) {
+    return Outcome::kStillRunning;
+  } catch (const ProgramEnd&) {
+    return Outcome::kEnded;
+  }
+}
+
+struct Text {
+  int row, col, fg;
+  const char* text;
+};
+
+void ExpectTexts(Machine& m, std::initializer_list<Text> texts) {
+  for (const auto& t : texts) {
+    const std::string want = Cp437(t.text);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const TextCell& c = m.Cell(t.row, t.col + static_cast<int>(i));
+      EXPECT_EQ(c.ch, static_cast<std::uint8_t>(want[i])) << t.text << " at " << i;
+      if (want[i] != ' ') {
+        EXPECT_EQ(c.fg, t.fg) << t.text << " at " << i;
+      }
+    }
+  }
+}
+
+int TonesOf(Machine& m, double freq_hz) {
+  int n = 0;
+  for (const ToneItem& item : m.tones().Items()) n += item.kind == ToneKind::kTone && item.freq_hz == freq_hz;
+  return n;
+}
+
+class Menu : public ::testing::Test {
+ protected:
+  Menu() { SeedFrontFiles(rig); }
+  Rig rig;
+  SharedSettings settings;
+};
+
+TEST_F(Menu, FirstVisitShowsLevelOneAndStartsANewRoundWithThreeObstacles) {
+  ASSERT_EQ(RunMenu(rig, settings, "1.5 Space\n"), Outcome::kReturned);
+  EXPECT_EQ(settings.DIF, 1);
+  EXPECT_EQ(settings.MAX, 3);
+  EXPECT_EQ(settings.SALVATA, 0);
+  Machine& m = rig.m();
+  EXPECT_EQ(m.Mode(), 12);
+  ExpectTexts(m, {
+                     {7, 52, 15, "I S T R U Z I O N I"},
+                     {9, 45, 14, "Volete andare sulla luna?........"},
+                     {11, 45, 15, "frecce <"},
+                     {11, 53, 10, "←"},
+                     {11, 54, 15, "> o <"},
+                     {11, 59, 10, "→"},
+                     {11, 60, 15, "> per  muovere  il"},
+                     {13, 45, 15, "la  sua  velocità  con le  frecce"},
+                     {14, 46, 10, "↑"},
+                     {14, 52, 10, "↓"},
+                     {17, 45, 15, "terrestre)  premete  <"},
+                     {17, 67, 10, "F1"},
+                     {17, 69, 15, "> o <"},
+                     {17, 74, 10, "F2"},
+                     {17, 76, 15, ">."},
+                     {18, 45, 15, "<"},
+                     {18, 46, 10, "S"},
+                     {18, 47, 15, "> per salvare la partita."},
+                     {20, 55, 11, "M   E   N   U"},
+                     {23, 44, 15, ">"},
+                     {23, 47, 14, "Difficoltà:"},
+                     {23, 58, 10, "1"},
+                     {23, 64, 14, "Esci al DOS.."},
+                     {25, 45, 11, "<"},
+                     {25, 46, 14, "←"},
+                     {25, 47, 11, "o"},
+                     {25, 48, 14, "→"},
+                     {25, 49, 11, ">=seleziona"},
+                     {25, 63, 11, "<"},
+                     {25, 64, 14, "◄┘"},
+                     {25, 66, 11, ">=difficoltà"},
+                     {26, 48, 11, "Premi <"},
+                     {26, 55, 14, "Spazio"},
+                     {26, 61, 11, "> per iniziare"},
+                     {27, 49, 8, "<P>=Esegui partita salvata"},
+                 });
+}
+
+TEST_F(Menu, EnterStepsTheLevelWithItsColourCountAndTone) {
+  struct Case {
+    int enters;
+    char digit;
+    int fg;
+    std::int16_t MAX;
+  };
+  const Case cases[] = {{1, '2', 12, 4}, {2, '3', 13, 5}, {3, '1', 10, 3}};
+  for (const auto& c : cases) {
+    SharedSettings s;
+    std::string keys;
+    for (int i = 0; i < c.enters; ++i) keys += std::to_string(1.0 + 0.3 * i) + " Enter\n";
+    ASSERT_EQ(RunMenu(rig, s, keys, 3), Outcome::kStillRunning);
+    EXPECT_EQ(rig.m().Cell(23, 58).ch, c.digit) << c.enters;
+    EXPECT_EQ(rig.m().Cell(23, 58).fg, c.fg) << c.enters;
+    EXPECT_EQ(s.DIF, c.digit - '0');
+    EXPECT_EQ(s.MAX, c.MAX);
+    EXPECT_EQ(TonesOf(rig.m(), 1500), c.enters);
+  }
+}
+
+TEST_F(Menu, TheLevelCarriesOverToTheNextVisit) {
+  settings.DIF = 2;
+  settings.MAX = 4;
+  ASSERT_EQ(RunMenu(rig, settings, "1.5 Space\n"), Outcome::kReturned);
+  EXPECT_EQ(rig.m().Cell(23, 58).ch, '2');
+  EXPECT_EQ(rig.m().Cell(23, 58).fg, 11) << "a level 2 carried over is light cyan";
+  EXPECT_EQ(settings.MAX, 4);
+
+  // The count of a resumed round stays in force until the level is stepped.
+  settings.DIF = 1;
+  settings.MAX = 5;
+  ASSERT_EQ(RunMenu(rig, settings, "1.5 Space\n"), Outcome::kReturned);
+  EXPECT_EQ(rig.m().Cell(23, 58).ch, '1');
+  EXPECT_EQ(settings.MAX, 5);
+}
+
+TEST_F(Menu, ArrowsToggleTheCursorWordAndEnterHint) {
+  Machine& m = rig.m();
+  ASSERT_EQ(RunMenu(rig, settings, "1.0 Right\n1.3 Enter\n", 2), Outcome::kStillRunning);
+  ExpectTexts(rig.m(), {{23, 44, 15, " "},
+                        {23, 78, 15, "<"},
+                        {26, 67, 11, "uscire  "},
+                        {25, 63, 7, "<"},
+                        {25, 64, 7, "◄┘"},
+                        {25, 66, 7, ">=difficoltà"},
+                        {23, 58, 10, "1"}});
+  EXPECT_EQ(settings.DIF, 1) << "Enter on the leave choice does nothing";
+  EXPECT_EQ(TonesOf(rig.m(), 1500), 0);
+
+  for (const char* keys : {"1.0 Right\n1.2 Left\n", "1.0 Up\n1.2 Down\n", "1.0 M\n1.2 K\n"}) {
+    ASSERT_EQ(RunMenu(rig, settings, keys, 2), Outcome::kStillRunning) << keys;
+    ExpectTexts(rig.m(), {{23, 44, 15, ">"},
+                          {23, 78, 15, " "},
+                          {26, 61, 11, "> per iniziare"},
+                          {25, 63, 11, "<"},
+                          {25, 64, 14, "◄┘"},
+                          {25, 66, 11, ">=difficoltà"}});
+  }
+  (void)m;
+}
+
+TEST_F(Menu, DiscardingTheSavedGameClearsOnlyItsFlagOnce) {
+  rig.Write("confil.dt", "1\r\n");
+  rig.Write("salva.dt", "kept\r\n");
+  ASSERT_EQ(RunMenu(rig, settings, "1.0 r\n1.5 r\n2.0 p\n2.2 R\n", 3), Outcome::kStillRunning);
+  EXPECT_EQ(rig.Read("confil.dt"), "0\r\n");
+  EXPECT_EQ(rig.Read("salva.dt"), "kept\r\n");
+  EXPECT_EQ(TonesOf(rig.m(), 1000), 1) << "the second r is silent";
+  ExpectTexts(rig.m(), {{27, 49, 8, "<P>=Esegui partita salvata"}});
+}
+
+TEST_F(Menu, ResumingTheSavedGame) {
+  rig.Write("confil.dt", "1\r\n");
+  ASSERT_EQ(RunMenu(rig, settings, "1.0 Esc\n1.2 R\n1.5 p\n"), Outcome::kReturned);
+  EXPECT_EQ(settings.SALVATA, 1);
+  ExpectTexts(rig.m(), {{27, 49, 11, "<"}, {27, 50, 14, "P"}, {27, 51, 11, ">=Esegui partita salvata"}});
+  EXPECT_EQ(rig.m().Cell(23, 44).ch, '>') << "Esc and R do nothing";
+  EXPECT_EQ(rig.Read("confil.dt"), "1\r\n") << "resuming keeps the flag";
+
+  SharedSettings again;
+  ASSERT_EQ(RunMenu(rig, again, "1.0 P\n"), Outcome::kReturned);
+  EXPECT_EQ(again.SALVATA, 1);
+  EXPECT_EQ(rig.m().Cell(23, 78).ch, '<') << "P moves the cursor as well";
+  EXPECT_EQ(rig.m().Cell(23, 44).ch, ' ');
+}
+
+TEST_F(Menu, WithoutASavedGamePAndROnlyLetTheStarsRun) {
+  rig.Write("confil.dt", "0\r\n");
+  ASSERT_EQ(RunMenu(rig, settings, "1.0 p\n1.2 r\n1.4 P\n1.6 Esc\n", 3), Outcome::kStillRunning);
+  EXPECT_EQ(rig.Read("confil.dt"), "0\r\n");
+  EXPECT_TRUE(rig.m().tones().Items().empty());
+  EXPECT_EQ(rig.m().Cell(23, 78).ch, '<') << "P moves the cursor";
+}
+
+TEST_F(Menu, SpaceOnTheLeaveChoiceSaysFarewell) {
+  ASSERT_EQ(RunMenu(rig, settings, "1.0 Left\n1.2 Space\n"), Outcome::kEnded);
+  EXPECT_EQ(rig.m().Mode(), 0);
+  EXPECT_EQ(rig.Row(1).substr(0, 34), "Grazie per aver giocato ad Ostrel ");
+  EXPECT_EQ(TonesOf(rig.m(), 2200), 1);
+}
+
+TEST_F(Menu, AMissingOrShortRocketMapIsAnErrorStop) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  };
+  const std::string map = testing::RocketMapFixture();
+  const Case cases[] = {
+      {"missing", "", "File not found"},
+      {"empty", " ", "Input past end of file"},
+      {"25 records", map.substr(0, 25 * 45), "Input past end of file"},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "missing") {
+      std::filesystem::remove(rig.dir() / "razzo.mtx");
+    } else {
+      rig.Write("razzo.mtx", c.bytes);
+    }
+    rig.Keys("0.3 Enter\n0.8 x\n5 x\n");
+    EXPECT_EQ(rig.RunProgram(), 1) << c.name;
+    EXPECT_NE(rig.m().TextDump().find(c.message), std::string::npos) << c.name << "\n" << rig.m().TextDump();
+  }
+}
+
+// From the files the game ships with: the processor screen, the title and the
+// menu, and out again through the farewell.
+TEST(FrontEnd, AFirstRunWalksThroughEveryScreen) {
+  Rig rig;
+  SeedFrontFiles(rig);
+  rig.Write("proce.tip", "\" 1\"\r\n");
+  rig.Keys("0.5 Down\n1.0 Enter\n2.0 Up\n3.5 Enter\n4.0 Right\n4.5 Space\n");
+  EXPECT_EQ(rig.RunProgram(), 0);
+  EXPECT_EQ(rig.Read("proce.tip"), "\" 2\"\r\n");
+  EXPECT_EQ(rig.Row(1).substr(0, 34), "Grazie per aver giocato ad Ostrel ");
+  EXPECT_EQ(TonesOf(rig.m(), 1500), 1) << "the level was stepped once in the menu";
+}
+
+}  // namespace
+}  // namespace ostrel
