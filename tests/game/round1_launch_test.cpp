@@ -18,6 +18,7 @@ constexpr double kAfterLaunchS = 16;
 
 TEST(Launch, PanelCountdownAndLiftOff) {
   Rig rig;
+  EnsureRoundFiles(rig);
   FieldLog magnet, speed;
   auto run = PlayRound(rig, "", kAfterLaunchS, NewRound(3), [&](Machine& m) {
     if (m.Mode() != 8) return;

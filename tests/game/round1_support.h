@@ -160,3 +160,55 @@ struct FieldLog {
 };
 
 }  // namespace ostrel::testing
+
+namespace ostrel::testing {
+
+// Until the game folder holds the shipped pictures, a blank one-pixel picture
+// stands in for each picture of a round, and scheme 1 for the cockpit colours.
+inline void EnsureRoundFiles(const Rig& rig) {
+  static const char* const kPictures[] = {
+      "razzo.grh", "razcap.grh", "fuoc3.grh",  "fuo11.grh",  "fuoco.grh",  "fuoco2.grh", "nuvo.grh",
+      "teral.grh", "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh", "rampa.grh", "meteo.grh",
+      "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh", "calam2.grh", "coll1.grh", "coll2.grh",
+      "coll3.grh", "coll4.grh", "luna1.grh",  "lunat.grh"};
+  const std::string blank_pixel("\xFD\0\0\0\0\x08\0\x01\0\x01\0\0\0\0\0", 15);
+  for (const char* name : kPictures)
+    if (!std::filesystem::exists(rig.dir() / name)) WriteFile(rig.dir() / name, blank_pixel);
+  if (!std::filesystem::exists(rig.dir() / "masche.tip")) WriteFile(rig.dir() / "masche.tip", "7,15,8,1\r\n");
+}
+
+// A round in flight built directly, as the launch leaves it but 5000 km out in
+// the meteor field, cruising at 542 km/h with three invisible obstacles at
+// the top; frames are then played one by one with FlightFrame.
+inline std::unique_ptr<Round> CruisingRound(Machine& m, SharedSettings& s) {
+  m.SetScreenMode(8);
+  auto r = std::make_unique<Round>(m, s);
+  r->ResizeObstacles(s.MAX);
+  m.GetImage(1, 1, 40, 26, r->SPAZ);
+  m.GetImage(1, 1, 45, 13, r->SPAZ2);
+  m.GetImage(1, 1, 45, 4, r->SPAZ3);
+  r->ZTER = 5000;
+  r->ZLUN = 335000;
+  r->ZEL = 542;
+  r->KL = 1092;
+  r->ZUC = 0.1f;
+  r->BJ = 1;
+  r->HJ = 1;
+  r->JH = 1;
+  r->JL = 1;
+  r->JA = 1;
+  r->PIU = 2;
+  r->EXTRA = 400;
+  r->MAG = 95;
+  r->MAMOX = 30;
+  r->TIMA = 1;
+  for (int i = 1; i <= s.MAX; ++i) {
+    r->RINU[i] = static_cast<std::int16_t>(40 + 100 * (i - 1));
+    r->CONU[i] = 5;
+    r->ROF[i] = 20;
+    r->LUG[i] = 3;
+  }
+  return r;
+}
+
+}  // namespace ostrel::testing

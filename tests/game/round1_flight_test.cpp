@@ -1,0 +1,242 @@
+// The flight: speed, engine, fuel, steering and the progress column, frame by frame.
+#include <gtest/gtest.h>
+
+#include "game/flight.h"
+#include "support/rig.h"
+#include "tests/game/round1_support.h"
+
+namespace ostrel {
+namespace {
+
+using namespace testing;
+
+// Keys pressed `gap_s` apart from 0.5 s on; every key falls in a frame of its own.
+std::string KeyScript(const std::vector<std::string>& keys, double gap_s = 0.4) {
+  std::string script;
+  double t = 0.5;
+  for (const auto& k : keys) {
+    script += std::to_string(t) + " " + k + "\n";
+    t += gap_s;
+  }
+  return script;
+}
+
+// Plays frames until `keys` keys have been taken; calls `after_key` after each of those frames.
+template <typename F>
+void FlyThroughKeys(Round& r, int keys, F after_key) {
+  int taken = 0;
+  for (int frame = 0; frame < 5000 && taken < keys; ++frame) {
+    ASSERT_EQ(FlightFrame(r), StepOutcome::kContinue);
+    if (!r.X.empty()) after_key(++taken);
+  }
+  ASSERT_EQ(taken, keys);
+}
+
+TEST(Flight, SpeedWalkFromTheLaunchDownToAStandstillAndUpInFineSteps) {
+  Rig rig;
+  EnsureRoundFiles(rig);
+  std::vector<std::string> keys = {"Down", "Up", "Down", "Down"};
+  for (int i = 0; i < 51; ++i) keys.push_back("Up");
+  rig.Keys(KeyScript(keys));
+  SharedSettings s = NewRound(3);
+  auto r = CruisingRound(rig.m(), s);
+  std::vector<float> speeds;
+  std::vector<std::int16_t> steps, pitch;
+  FlyThroughKeys(*r, static_cast<int>(keys.size()), [&](int) {
+    speeds.push_back(r->ZEL);
+    steps.push_back(r->KL);
+    pitch.push_back(r->E);
+  });
+  std::vector<float> want = {0, 1092, 0, 0};
+  for (int v = 10; v <= 500; v += 10) want.push_back(static_cast<float>(v));
+  want.push_back(1592);
+  EXPECT_EQ(speeds, want);
+  EXPECT_EQ(steps[2], 1092) << "stopping from 1092 keeps the large step";
+  EXPECT_EQ(steps[3], 10) << "the first press of down at a standstill gives the fine step";
+  EXPECT_EQ(steps[53], 1092) << "500 km/h gives the large step back";
+  EXPECT_EQ(pitch[53], 0) << "and the engine sound starts again from its lowest pitch";
+  EXPECT_EQ(r->Z, 0.1f);
+}
+
+TEST(Flight, SpeedBands) {
+  Rig rig(false);
+  SharedSettings s = NewRound(3);
+  Round r(rig.m(), s);
+  r.ZEL = 0;
+  r.KL = 1092;
+  r.ZUC = 0.1f;
+  struct Band {
+    int presses;  // presses of up from a standstill
+    float speed;
+    std::int16_t BJ, HJ, TJ, MM;
+  };
+  const Band up[] = {{1, 1092, 1, 1, 0, 0},      {9, 9828, 1, 1, 0, 0},    {10, 10920, 3, 3, 1, 0},
+                     {17, 18564, 12, 3, 1, 0},   {20, 21840, 12, 3, 1, 0}, {21, 22932, 46, 3, 2, 140},
+                     {23, 25000, 46, 3, 2, 140}, {30, 25000, 46, 3, 2, 140}};
+  int done = 0;
+  for (const Band& b : up) {
+    for (; done < b.presses; ++done) SpeedUp(r);
+    EXPECT_EQ(r.ZEL, b.speed) << b.presses;
+    EXPECT_EQ(r.BJ, b.BJ) << b.presses;
+    EXPECT_EQ(r.HJ, b.HJ) << b.presses;
+    EXPECT_EQ(r.TJ, b.TJ) << b.presses;
+    EXPECT_EQ(r.MM, b.MM) << b.presses;
+  }
+  EXPECT_EQ(r.Z, 1.9f) << "the tones shorten to 0.1 ticks at most";
+  EXPECT_EQ(r.E, 19);
+  // Going down the bands look at the speed before the press.
+  const Band down[] = {{1, 23908, 46, 3, 2, 140}, {7, 17356, 46, 3, 2, 140}, {8, 16264, 3, 3, 1, 0},
+                       {14, 9712, 3, 3, 1, 0},    {15, 8620, 1, 1, 0, 0}};
+  done = 0;
+  for (const Band& b : down) {
+    for (; done < b.presses; ++done) SlowDown(r);
+    EXPECT_EQ(r.ZEL, b.speed) << "down " << b.presses;
+    EXPECT_EQ(r.BJ, b.BJ) << "down " << b.presses;
+    EXPECT_EQ(r.HJ, b.HJ) << "down " << b.presses;
+    EXPECT_EQ(r.TJ, b.TJ) << "down " << b.presses;
+    EXPECT_EQ(r.MM, b.MM) << "down " << b.presses;
+  }
+  // The tone shortening falling below nothing comes back as 1, not 0.
+  r.Z = 0.05f;
+  r.ZEL = 8000;
+  SlowDown(r);
+  EXPECT_EQ(r.Z, 1.0f);
+}
+
+TEST(Flight, FuelAtAStandstillAndWithTheEngineOff) {
+  Rig rig;
+  EnsureRoundFiles(rig);
+  rig.Keys("");
+  SharedSettings s = NewRound(3);
+  auto r = CruisingRound(rig.m(), s);
+  r->ZEL = 0;
+  r->BJ = 0;
+  r->HJ = 0;
+  r->MICAR = 2;
+  for (int frame = 0; frame < 10; ++frame) ASSERT_EQ(FlightFrame(*r), StepOutcome::kContinue);
+  EXPECT_EQ(r->COCAR, 20) << "2 units a frame standing still";
+  EXPECT_EQ(r->ZTER, 5000);
+  // Switched off: nothing burns, the speed stays.
+  r->YU = 1;
+  r->ZEL = 5000;
+  r->BJ = 1;
+  r->MICAR = 0;
+  for (int frame = 0; frame < 10; ++frame) ASSERT_EQ(FlightFrame(*r), StepOutcome::kContinue);
+  EXPECT_EQ(r->COCAR, 20);
+  EXPECT_EQ(r->ZTER, 5010) << "coasting on";
+  EXPECT_EQ(r->ZEL, 5000);
+  // A cell is used up once more than 13000 + 400 units have gone.
+  r->YU = 0;
+  r->COCAR = 13400;
+  ASSERT_EQ(FlightFrame(*r), StepOutcome::kContinue);
+  EXPECT_EQ(r->CARB, 1);
+  EXPECT_EQ(r->COCAR, 0);
+  EXPECT_EQ(rig.m().Cell(5, 2).ch, 177);
+  EXPECT_EQ(rig.m().Cell(5, 2).fg, 10);
+}
+
+TEST(Flight, EngineStatesInTheMeteorField) {
+  Rig rig;
+  EnsureRoundFiles(rig);
+  rig.Keys(KeyScript({"F1", "Up", "Left", "x", "Right", "F2", "Up"}));
+  SharedSettings s = NewRound(3);
+  auto r = CruisingRound(rig.m(), s);
+  struct After {
+    float YU;
+    std::int16_t QQ;
+    float ZEL;
+    std::int16_t J;
+  };
+  const After want[] = {{1, 0, 542, 0},   // F1: switched off
+                        {1, 0, 542, 0},   // up does nothing with the engine off
+                        {0, 1, 542, -2},  // left: a steering burst
+                        {1, 0, 542, -2},  // no steering: off again
+                        {0, 1, 542, 0},   // right: a burst
+                        {0, 0, 542, 0},   // F2: running
+                        {0, 0, 1634, 0}};
+  FlyThroughKeys(*r, 7, [&](int k) {
+    const After& w = want[k - 1];
+    EXPECT_EQ(r->YU, w.YU) << "key " << k;
+    EXPECT_EQ(r->QQ, w.QQ) << "key " << k;
+    EXPECT_EQ(r->ZEL, w.ZEL) << "key " << k;
+    EXPECT_EQ(r->J, w.J) << "key " << k;
+  });
+  // Before the meteor field F1 does not stop the engine.
+  Rig rig2;
+  EnsureRoundFiles(rig2);
+  rig2.Keys(KeyScript({"F1"}));
+  auto r2 = CruisingRound(rig2.m(), s);
+  r2->JL = 2;
+  FlyThroughKeys(*r2, 1, [&](int) { EXPECT_EQ(r2->YU, 0); });
+}
+
+TEST(Flight, SteeringStopsAtTheEdgesAndStepsFourPixelsAtTopSpeed) {
+  Rig rig;
+  EnsureRoundFiles(rig);
+  std::vector<std::string> keys = {"Right"};
+  for (int i = 0; i < 4; ++i) keys.push_back("Right");
+  for (int i = 0; i < 3; ++i) keys.push_back("Left");
+  rig.Keys(KeyScript(keys, 0.2));
+  SharedSettings s = NewRound(3);
+  auto r = CruisingRound(rig.m(), s);
+  r->ZEL = 25000;
+  r->BJ = 46;
+  r->HJ = 3;
+  r->TJ = 2;
+  r->MM = 140;
+  r->J = 250;
+  std::vector<std::int16_t> offsets;
+  FlyThroughKeys(*r, static_cast<int>(keys.size()), [&](int) { offsets.push_back(r->J); });
+  EXPECT_EQ(offsets, (std::vector<std::int16_t>{254, 258, 262, 262, 262, 258, 254, 250}));
+
+  Rig rig2;
+  EnsureRoundFiles(rig2);
+  rig2.Keys(KeyScript({"Left", "Left", "Right"}));
+  auto r2 = CruisingRound(rig2.m(), s);
+  r2->J = -247;
+  offsets.clear();
+  FlyThroughKeys(*r2, 3, [&](int) { offsets.push_back(r2->J); });
+  EXPECT_EQ(offsets, (std::vector<std::int16_t>{-249, -250, -248}));
+}
+
+TEST(Flight, ProgressColumnStopsAtEighty) {
+  Rig rig;
+  EnsureRoundFiles(rig);
+  rig.Keys("");
+  SharedSettings s = NewRound(3);
+  auto r = CruisingRound(rig.m(), s);
+  r->BJ = 46;
+  r->ZEL = 25000;
+  r->U = 79;
+  r->YY = 4249;
+  Machine& m = rig.m();
+  ASSERT_EQ(FlightFrame(*r), StepOutcome::kContinue);
+  EXPECT_EQ(r->U, 80);
+  EXPECT_EQ(r->YY, 0) << "the excess is dropped";
+  EXPECT_EQ(m.Pixel(615, 22), 2);
+  EXPECT_EQ(m.Pixel(615, 21), 15);
+  for (int frame = 0; frame < 93; ++frame) ASSERT_EQ(FlightFrame(*r), StepOutcome::kContinue);
+  EXPECT_EQ(r->YY, 0) << "93 frames of 46 km make the next step";
+  EXPECT_EQ(r->U, 80);
+  EXPECT_EQ(m.Pixel(615, 21), 15) << "only the top pixel is drawn again";
+  EXPECT_EQ(m.Pixel(615, 20), 0);
+}
+
+TEST(Flight, GaugeCellsGivenBackNeverLeaveTheScreen) {
+  Rig rig;
+  EnsureRoundFiles(rig);
+  rig.Keys("");
+  SharedSettings s = NewRound(3);
+  auto r = CruisingRound(rig.m(), s);
+  for (std::int16_t carb : {-9, -5, -4, -1}) {
+    r->CARB = carb;
+    r->COCAR = 13400;
+    ASSERT_EQ(FlightFrame(*r), StepOutcome::kContinue);
+    EXPECT_EQ(r->CARB, carb + 1);
+  }
+  EXPECT_EQ(rig.m().Cell(1, 2).ch, 177) << "the count -3 is shown on row 1";
+  EXPECT_EQ(rig.m().Cell(4, 2).ch, 177) << "the count 0 on row 4";
+}
+
+}  // namespace
+}  // namespace ostrel
