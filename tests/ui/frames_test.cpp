@@ -247,7 +247,7 @@ TEST(Frames, CockpitPictures) {
     Rig rig(false);
     Machine& m = rig.m();
     m.SetScreenMode(8);
-    m.SetColor(std::nullopt, 1);  // the sky of the launch
+    m.SetColor(std::nullopt, 3);  // the cyan sky of the launch
     TIPOMAS(m, static_cast<std::int16_t>(tima));
     std::vector<std::uint32_t> rgb;
     int w = 0, h = 0;
