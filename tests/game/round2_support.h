@@ -52,3 +52,109 @@ inline std::vector<double> ToneFrequencies(Machine& m) {
 }
 
 }  // namespace ostrel::testing
+
+#include <map>
+#include <optional>
+
+#include "game/gioco.h"
+
+namespace ostrel::testing {
+
+// A picture file of one colour, w x h pixels.
+inline std::string SolidPicture(int w, int h, int colour) {
+  const int bpp = (w + 7) / 8;
+  std::string data;
+  auto word = [&](int v) { data += static_cast<char>(v & 0xFF), data += static_cast<char>((v >> 8) & 0xFF); };
+  word(w), word(h);
+  for (int row = 0; row < h; ++row)
+    for (int plane = 0; plane < 4; ++plane)
+      for (int b = 0; b < bpp; ++b) {
+        int byte = 0;
+        if (colour >> plane & 1)
+          for (int bit = 0; bit < 8 && b * 8 + bit < w; ++bit) byte |= 0x80 >> bit;
+        data += static_cast<char>(byte);
+      }
+  std::string file = "\xFD";
+  file += std::string(4, '\0');
+  file += static_cast<char>(data.size() & 0xFF);
+  file += static_cast<char>(data.size() >> 8);
+  return file + data;
+}
+
+// The files a round reads, where the game folder does not hold them (yet):
+// blank pictures, the Moon's tiles as solid dust, the cockpit colours.
+inline void SeedRoundFiles(Rig& rig) {
+  for (const char* name : {"razzo.grh", "razcap.grh", "fuoc3.grh", "fuo11.grh", "fuoco.grh", "fuoco2.grh",
+                           "teral.grh", "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh", "rampa.grh",
+                           "nuvo.grh", "meteo.grh", "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh",
+                           "calam2.grh", "coll1.grh", "coll2.grh", "coll3.grh", "coll4.grh"})
+    if (!rig.Exists(name)) rig.Write(name, SolidPicture(1, 1, 0));
+  for (const char* name : {"luna1.grh", "lunat.grh"})
+    if (!rig.Exists(name)) rig.Write(name, SolidPicture(40, 20, 7));
+  if (!rig.Exists("masche.tip")) rig.Write("masche.tip", "7,15,8,1\r\n");
+}
+
+// A saved game: 5000 km out in the meteor field at 542 km/h, obstacles
+// invisible at the top; `changes` sets values of line 1 by name, `tables`
+// whole obstacle tables by name ("RINU" -> {280, 40, 500}).
+inline std::string SavedRound(const std::map<std::string, std::string>& changes = {}, int count = 3,
+                              const std::map<std::string, std::vector<int>>& tables = {}) {
+  static const char* const kNames[37] = {"ZTER", "ZLUN", "FU",    "JA",    "TK",  "HI",  "JL",    "Z1",
+                                         "ZEL",  "HJ",   "BJ",    "TJ",    "COCAR", "MICAR", "KL", "ZUC",
+                                         "EXTRA", "JH",  "MAX",   "MAG",   "YU",  "QQ",  "Z",     "E",
+                                         "PIU",  "UG",   "J",     "YY",    "LU",  "COJ", "LL",    "U",
+                                         "CARB", "KUN",  "MM",    "NN",    "JI"};
+  std::map<std::string, std::string> v = {
+      {"ZTER", "5000"}, {"ZLUN", "335000"}, {"FU", "0"},    {"JA", "1"},     {"TK", "0"},     {"HI", "0"},
+      {"JL", "1"},      {"Z1", ".95"},      {"ZEL", "542"}, {"HJ", "1"},     {"BJ", "1"},     {"TJ", "0"},
+      {"COCAR", "0"},   {"MICAR", "0"},     {"KL", "1092"}, {"ZUC", ".1"},   {"EXTRA", "400"}, {"JH", "1"},
+      {"MAX", std::to_string(count)},       {"MAG", count == 5 ? "60" : "95"}, {"YU", "0"},     {"QQ", "0"},
+      {"Z", "0"},       {"E", "0"},         {"PIU", "2"},   {"UG", "0"},     {"J", "0"},      {"YY", "0"},
+      {"LU", "0"},      {"COJ", "0"},       {"LL", "0"},    {"U", "1"},      {"CARB", "0"},   {"KUN", "0"},
+      {"MM", "0"},      {"NN", "0"},        {"JI", "0"}};
+  for (const auto& [name, value] : changes) v.at(name) = value;
+  std::string text;
+  for (int i = 0; i < 37; ++i) text += (i ? "," : "") + v.at(kNames[i]);
+  text += "\r\n";
+  const char* const kTables[9] = {"FA", "RINU", "CONU", "AM", "AX", "AR", "UP", "ROF", "LUG"};
+  const int kDefault[9] = {0, -1, 5, 0, 0, 0, 0, 20, 3};
+  for (int t = 0; t < 9; ++t)
+    for (int i = 1; i <= count; ++i) {
+      int value = kDefault[t] >= 0 ? kDefault[t] : 40 + 100 * (i - 1);
+      if (auto it = tables.find(kTables[t]); it != tables.end()) value = it->second.at(static_cast<std::size_t>(i - 1));
+      text += std::to_string(value) + "\r\n";
+    }
+  return text;
+}
+
+// One round (GIOCO) resumed from `saved`, with the keys of a script, until
+// it ends or `until_s` of machine time have passed.
+struct ResumedRun {
+  std::optional<RoundEnd> end;  // nullopt: still running at the end time
+  std::string error;            // the error stop's message, if any
+};
+inline ResumedRun PlayResumed(Rig& rig, const std::string& saved, std::string_view keys, double until_s) {
+  SeedRoundFiles(rig);
+  rig.Write("salva.dt", saved);
+  rig.Keys(keys, until_s);
+  SharedSettings settings;
+  settings.SALVATA = 1;
+  settings.MAX = 3;
+  ResumedRun run;
+  try {
+    run.end = GIOCO(rig.m(), settings);
+  } catch (const RunEnd&) {
+  } catch (const ErrorStop& e) {
+    run.error = e.what();
+  }
+  return run;
+}
+
+// The number at the start of a text ("315046 Km" gives 315046; none gives -1).
+inline long LeadingNumber(const std::string& text) {
+  std::size_t n = text.find_first_not_of(' ');
+  if (n == std::string::npos || text[n] < '0' || text[n] > '9') return -1;
+  return std::stol(text.substr(n));
+}
+
+}  // namespace ostrel::testing
