@@ -7,6 +7,8 @@
 
 #include "app/menu.h"
 #include "front_support.h"
+#include "game/gioco.h"
+#include "game/round1_support.h"
 #include "platform/cp437.h"
 
 namespace ostrel {
@@ -244,6 +246,34 @@ TEST(FrontEnd, AFirstRunWalksThroughEveryScreen) {
   EXPECT_EQ(rig.Read("proce.tip"), "\" 2\"\r\n");
   EXPECT_EQ(rig.Row(1).substr(0, 34), "Grazie per aver giocato ad Ostrel ");
   EXPECT_EQ(TonesOf(rig.m(), 1500), 1) << "the level was stepped once in the menu";
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// A saved round of five obstacles, resumed from the menu at level 1: its count
+// stays in force for the new round after it until the level is stepped.
+TEST(FrontEnd, TheCountOfAResumedRoundStaysForTheNextNewRound) {
+  Rig rig;
+  SeedFrontFiles(rig);
+  testing::EnsureRoundFiles(rig);
+  rig.Write("salva.dt", testing::SavedGameFixture({}, 5));
+  rig.Write("confil.dt", "1\r\n");
+  rig.Keys("1.0 p\n3.0 Esc\n3.5 s\n6.0 Space\n", 8);
+  Machine& m = rig.m();
+  SharedSettings settings;
+  MENU(m, settings);
+  ASSERT_EQ(settings.SALVATA, 1);
+  EXPECT_EQ(settings.MAX, 3);
+  ASSERT_EQ(GIOCO(m, settings), RoundEnd::kPlayOn);
+  EXPECT_EQ(settings.MAX, 5);
+  MENU(m, settings);
+  EXPECT_EQ(settings.SALVATA, 0);
+  EXPECT_EQ(settings.MAX, 5) << "the new round flies the resumed round's five obstacles";
+  EXPECT_EQ(m.Cell(23, 58).ch, '1') << "whatever level the menu shows";
 }
 
 }  // namespace
