@@ -93,7 +93,8 @@ void INTRO(Machine& m) {
   for (;;) {
     m.PlayMusic("P15");  // the rest between two sweeps
     if (L == 2) L = 0;
-    for (std::int16_t X = static_cast<std::int16_t>(13 + L); X <= 67 - L; X = static_cast<std::int16_t>(X + 2)) {
+    for (std::int16_t X = static_cast<std::int16_t>(13 + L); X <= 67 - L;
+         X = static_cast<std::int16_t>(X + 2)) {
       if (X % 4 == 0) Y = static_cast<std::int16_t>(Y + 2);
       if (Y > kSideLastRow) {
         if (++K == 2) K = 0;

@@ -44,16 +44,22 @@ void PrintAt(Machine& m, int row, int col, int fg, const std::string& text) {
 // The digit of a level: its colour when the menu opens, and after Enter steps to it.
 int LevelColourOnOpening(std::int16_t DIF) {
   switch (DIF) {
-    case 1: return 10;
-    case 2: return 11;
-    default: return 13;
+    case 1:
+      return 10;
+    case 2:
+      return 11;
+    default:
+      return 13;
   }
 }
 int LevelColourAfterStep(std::int16_t DIF) {
   switch (DIF) {
-    case 1: return 10;
-    case 2: return 12;
-    default: return 13;
+    case 1:
+      return 10;
+    case 2:
+      return 12;
+    default:
+      return 13;
   }
 }
 // The obstacles in flight at each level.
@@ -62,21 +68,26 @@ std::int16_t ObstaclesOfLevel(std::int16_t DIF) { return static_cast<std::int16_
 // The menu colour of this visit, which the rocket's accent cells take.
 std::int16_t MenuColour(std::int16_t MUZZO) {
   switch (MUZZO) {
-    case 1: return 9;
-    case 2: return 6;
-    case 3: return 2;
-    case 4: return 5;
-    default: return 3;
+    case 1:
+      return 9;
+    case 2:
+      return 6;
+    case 3:
+      return 2;
+    case 4:
+      return 5;
+    default:
+      return 3;
   }
 }
 
 void DrawFrames(Machine& m) {
-  RECTANGLE(m, 378, 6, 380, 72, 2, 10, 8);    // left post of the title box
-  RECTANGLE(m, 588, 6, 590, 72, 2, 10, 8);    // right post of the title box
-  RECTANGLE(m, 335, 72, 636, 74, 2, 10, 8);   // bar under the title boxes
-  RECTANGLE(m, 331, 6, 333, 440, 2, 10, 8);   // between the pictures and the texts
-  CORNICE(m, 1, 1, 640, 444, 3, 2, 10, 8);    // outer frame
-  CORNICE(m, 339, 86, 630, 292, 3, 6, 14, 6);  // instructions
+  RECTANGLE(m, 378, 6, 380, 72, 2, 10, 8);      // left post of the title box
+  RECTANGLE(m, 588, 6, 590, 72, 2, 10, 8);      // right post of the title box
+  RECTANGLE(m, 335, 72, 636, 74, 2, 10, 8);     // bar under the title boxes
+  RECTANGLE(m, 331, 6, 333, 440, 2, 10, 8);     // between the pictures and the texts
+  CORNICE(m, 1, 1, 640, 444, 3, 2, 10, 8);      // outer frame
+  CORNICE(m, 339, 86, 630, 292, 3, 6, 14, 6);   // instructions
   CORNICE(m, 339, 298, 630, 436, 3, 6, 14, 6);  // menu
 }
 

@@ -25,7 +25,7 @@ constexpr int kFirstFreeLeftX = 100;
 constexpr int kFirstFreeRightX = 200;
 constexpr int kRestartNoseLeftX = 150;
 constexpr int kRestartNoseRightX = 183;
-constexpr int kLastRowY = 433;     // below it a star starts again at the top
+constexpr int kLastRowY = 433;  // below it a star starts again at the top
 constexpr int kRestartRowY = 14;
 // A screen with no black pixel left for a star would keep the placement
 // looking for ever: after this many tries the star waits below the field and
@@ -36,7 +36,9 @@ constexpr int kStarColour = 15;
 constexpr int kSkyColour = 11;
 constexpr int kSkyDots = 77;
 
-int RandomFrom(Machine& m, int low, int count) { return low + static_cast<int>(m.Rnd() * static_cast<float>(count)); }
+int RandomFrom(Machine& m, int low, int count) {
+  return low + static_cast<int>(m.Rnd() * static_cast<float>(count));
+}
 
 void SetPixel(Machine& m, int x, int y, int colour) {
   m.SetColor(colour);

@@ -17,11 +17,11 @@ namespace {
 constexpr int kBoxLeftCol = 32;
 constexpr int kBoxRightCol = 52;
 constexpr int kEntryCol = 34;
-constexpr int kFONC = 3;            // background of the highlighted entry: cyan
-constexpr int kHighlightFg = 1;     // blue letters on it
-constexpr int kPlainFg = 15;        // the other entry: white on black
-constexpr std::int16_t kSlow = 1;   // "Lento o Dosbox..."
-constexpr std::int16_t kFast = 2;   // "Veloce .........."
+constexpr int kFONC = 3;           // background of the highlighted entry: cyan
+constexpr int kHighlightFg = 1;    // blue letters on it
+constexpr int kPlainFg = 15;       // the other entry: white on black
+constexpr std::int16_t kSlow = 1;  // "Lento o Dosbox..."
+constexpr std::int16_t kFast = 2;  // "Veloce .........."
 constexpr const char* kChoiceFile = "proce.tip";
 
 void PrintAt(Machine& m, int row, int col, int fg, const std::string& text) {

@@ -58,7 +58,8 @@ inline void SeedFrontFiles(Rig& rig) {
   ensure("proce.tip", "\" 1\"\r\n");
   ensure("confil.dt", "0\r\n");
   ensure("masche.tip", "7,15,8,1\r\n");
-  ensure("razzo.mtx", RocketMapFixture({"", "       ff", "      f88f", "     f7777f", "     f7777f", "     fccccf"}));
+  ensure("razzo.mtx",
+         RocketMapFixture({"", "       ff", "      f88f", "     f7777f", "     f7777f", "     fccccf"}));
   ensure("ostrel.grh", PictureFixture(48, 24, 14));
   ensure("ostmenu.grh", PictureFixture(160, 40, 13));
   ensure("razpi.grh", PictureFixture(24, 40, 12));

@@ -1,12 +1,13 @@
 // The title screen: the author, the name box and the credits inside a frame of
 // stars, the pattern running round the frame, and the keys that leave it.
+#include "app/intro.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/intro.h"
 #include "front_support.h"
 #include "platform/cp437.h"
 
@@ -16,7 +17,8 @@ namespace {
 using testing::Rig;
 
 bool OnFrame(int row, int col) {
-  return ((row == 3 || row == 20) && col >= 13 && col <= 68) || ((col == 13 || col == 68) && row >= 3 && row <= 20);
+  return ((row == 3 || row == 20) && col >= 13 && col <= 68) ||
+         ((col == 13 || col == 68) && row >= 3 && row <= 20);
 }
 
 // Shows the title for `seconds` of machine time with no key pressed.

@@ -1,10 +1,11 @@
 // The menu's pictures: the rocket map's cells and colours, and the stars that
 // start beside the rocket, fall behind pictures and come back at the top.
+#include "app/menu_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/menu_pictures.h"
 #include "front_support.h"
 
 namespace ostrel {
@@ -21,13 +22,14 @@ TEST(RocketMap, EveryCellIsPaintedByItsCharacter) {
     int colour;
   };
   const std::int16_t COLORE = 5;
-  const Case cases[] = {{'0', 0}, {'1', 1}, {'7', 7}, {'9', 9}, {'8', COLORE}, {'f', 15}, {'c', 12},
-                        {'F', 0}, {'C', 0}, {' ', 0}, {'x', 0}, {'a', 0}};
+  const Case cases[] = {{'0', 0},  {'1', 1}, {'7', 7}, {'9', 9}, {'8', COLORE}, {'f', 15},
+                        {'c', 12}, {'F', 0}, {'C', 0}, {' ', 0}, {'x', 0},      {'a', 0}};
   std::string row;
   for (const auto& c : cases) row += c.cell;
   Rig rig(false);
-  rig.Write("razzo.mtx", testing::RocketMapFixture({row, "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                                                    "", "", "", "", "", "", "", "", "", std::string(40, 'f')}));
+  rig.Write("razzo.mtx", testing::RocketMapFixture(
+                             {row, "", "", "", "", "", "", "", "", "", "", "", "",
+                              "",  "", "", "", "", "", "", "", "", "", "", "", std::string(40, 'f')}));
   Machine& m = rig.m();
   m.SetScreenMode(12);
   m.FillBox(0, 0, 639, 479, 14);  // the map overwrites whatever lies under it, black cells too
@@ -64,7 +66,8 @@ class MenuStars : public ::testing::Test {
 };
 
 TEST_F(MenuStars, FirstPlacesAreOnBlackBesideTheRocketsMiddle) {
-  rig.Write("razzo.mtx", testing::RocketMapFixture({std::string(40, '7'), std::string(40, '7'), std::string(40, '7')}));
+  rig.Write("razzo.mtx",
+            testing::RocketMapFixture({std::string(40, '7'), std::string(40, '7'), std::string(40, '7')}));
   for (const char* picture : {"ostrel.grh", "ostmenu.grh", "razpi.grh"})
     rig.Write(picture, testing::PictureFixture(16, 16, 2));
   for (double seed : {1.0, 2.0, 3.0, 4.0, 5.0}) {
@@ -95,7 +98,8 @@ TEST_F(MenuStars, AStarVanishesAboveAPictureAndComesBackBelowIt) {
   while (stars.RR[1] < 212) {
     StarFieldPass(m(), stars);
     const int y = stars.RR[1];
-    for (int py = 200; py <= 209; ++py) ASSERT_EQ(m().Pixel(kX, py), 2) << "never painted over, pass at " << y;
+    for (int py = 200; py <= 209; ++py)
+      ASSERT_EQ(m().Pixel(kX, py), 2) << "never painted over, pass at " << y;
     if (y < 199) {
       EXPECT_EQ(m().Pixel(kX, y), 15) << y;
       EXPECT_EQ(m().Pixel(kX, y - 1), 0) << y;

@@ -1,11 +1,12 @@
 // The main menu: its texts and frames, the difficulty and its colours, start,
 // leave, resume and discard, and the errors of its files; run alone on a
 // headless machine or as part of the whole program.
+#include "app/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/menu.h"
 #include "front_support.h"
 #include "game/gioco.h"
 #include "game/round1_support.h"
@@ -147,7 +148,6 @@ TEST_F(Menu, TheLevelCarriesOverToTheNextVisit) {
 }
 
 TEST_F(Menu, ArrowsToggleTheCursorWordAndEnterHint) {
-  Machine& m = rig.m();
   ASSERT_EQ(RunMenu(rig, settings, "1.0 Right\n1.3 Enter\n", 2), Outcome::kStillRunning);
   ExpectTexts(rig.m(), {{23, 44, 15, " "},
                         {23, 78, 15, "<"},
@@ -168,7 +168,6 @@ TEST_F(Menu, ArrowsToggleTheCursorWordAndEnterHint) {
                           {25, 64, 14, "◄┘"},
                           {25, 66, 11, ">=difficoltà"}});
   }
-  (void)m;
 }
 
 TEST_F(Menu, DiscardingTheSavedGameClearsOnlyItsFlagOnce) {

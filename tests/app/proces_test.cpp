@@ -1,10 +1,11 @@
 // The processor-speed screen: its texts, the choice kept in proce.tip, the
 // keys, and the pacing flag it hands to the round.
+#include "app/proces.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/proces.h"
 #include "front_support.h"
 #include "platform/cp437.h"
 
@@ -102,8 +103,8 @@ TEST(Proces, TheStoredChoiceIsReadQuotedOrBareAndAnyNumberGivesAnEntry) {
     std::int16_t RALLE;
   };
   const Case cases[] = {
-      {"\" 2\"\r\n", 12, 1}, {"\" 1\"\r\n", 10, 0}, {"1\r\n", 10, 0},   {"2", 12, 1},
-      {"\" 3\"\r\n", 12, 1}, {"0\r\n", 10, 0},      {"-7\r\n", 10, 0},  {"40000\r\n", 12, 1},
+      {"\" 2\"\r\n", 12, 1}, {"\" 1\"\r\n", 10, 0},   {"1\r\n", 10, 0},  {"2", 12, 1},
+      {"\" 3\"\r\n", 12, 1}, {"0\r\n", 10, 0},        {"-7\r\n", 10, 0}, {"40000\r\n", 12, 1},
       {"x\r\n", 10, 0},      {"\" 2\",9\r\n", 12, 1},
   };
   for (const auto& c : cases) {
@@ -121,12 +122,12 @@ TEST(Proces, ArrowsMoveByTheLastCharacterAndStopAtTheEnds) {
     int row;
   };
   const Case cases[] = {
-      {"0.1 Up\n", 10},                      // up on the slow entry: nothing changes
-      {"0.1 Down\n0.2 Down\n", 12},          // down on the fast entry: the same
+      {"0.1 Up\n", 10},              // up on the slow entry: nothing changes
+      {"0.1 Down\n0.2 Down\n", 12},  // down on the fast entry: the same
       {"0.1 Down\n0.2 Up\n", 10},
-      {"0.1 P\n", 12},                       // the plain letters act as the arrows
+      {"0.1 P\n", 12},  // the plain letters act as the arrows
       {"0.1 Down\n0.2 H\n", 10},
-      {"0.1 Right\n0.2 x\n0.3 p\n", 10},     // other keys do nothing
+      {"0.1 Right\n0.2 x\n0.3 p\n", 10},  // other keys do nothing
   };
   for (const auto& c : cases) {
     Rig rig(false);
