@@ -22,6 +22,9 @@ using testing::SolidPicture;
 const std::map<std::string, std::string> kTopSpeed = {{"ZEL", "25000"}, {"HJ", "3"}, {"BJ", "46"}, {"TJ", "2"},
                                                       {"MM", "140"},   {"Z", "1.9"}, {"E", "19"}};
 
+// Obstacles frozen while still invisible: nothing falls on the rocket.
+const std::map<std::string, std::vector<int>> kOutOfTheWay = {{"UP", {1, 1, 1}}};
+
 std::map<std::string, std::string> With(std::map<std::string, std::string> base,
                                         const std::map<std::string, std::string>& more) {
   for (const auto& [k, v] : more) base[k] = v;
@@ -88,7 +91,7 @@ TEST(RoundToTheMoon, TheMixesChangeAtTheirMilestones) {
   for (const Case& c : cases) {
     Rig rig;
     auto values = With(With(kTopSpeed, c.before), {{"ZTER", c.from}});
-    const auto run = PlayResumed(rig, SavedRound(values), "1.0 s\n", 1.3);
+    const auto run = PlayResumed(rig, SavedRound(values, 3, kOutOfTheWay), "1.0 s\n", 1.3);
     ASSERT_EQ(run.error, "") << c.from;
     ASSERT_TRUE(rig.Exists("salva.dt"));
     const auto saved = SavedValues(rig.Read("salva.dt"));
@@ -111,7 +114,7 @@ TEST(RoundToTheMoon, BonusLives) {
     auto values = c.second ? With(kTopSpeed, {{"ZTER", "209990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}})
                            : With(kTopSpeed, {{"ZTER", "99990"}, {"PIU", "4"}, {"UG", "2"}, {"JI", "1"}});
     values["NN"] = c.nn;
-    const auto run = PlayResumed(rig, SavedRound(values), "3 s\n", 3.3);
+    const auto run = PlayResumed(rig, SavedRound(values, 3, kOutOfTheWay), "3 s\n", 3.3);
     ASSERT_EQ(run.error, "");
     EXPECT_EQ(Text(rig.m(), 22, 75, 2), std::string(c.lives) + " ") << c.nn << (c.second ? " second" : " first");
     EXPECT_EQ(SavedValues(rig.Read("salva.dt")).at("NN"), c.nn_after);
