@@ -15,9 +15,9 @@ namespace {
 constexpr float kAtmosphereKm = 1000;
 constexpr float kLeastSaveKm = 4500;
 constexpr int kSkyBlue = 1;
-constexpr int kRocketX = 278;          // the rocket's left edge, before the offset
+constexpr int kRocketX = 278;  // the rocket's left edge, before the offset
 constexpr int kRocketY = 90;
-constexpr int kTurnedRocketY = 100;    // the rocket turned over for landing
+constexpr int kTurnedRocketY = 100;  // the rocket turned over for landing
 constexpr int kFlameY = 116;
 constexpr std::int16_t kBigPicture = 600;
 constexpr std::int16_t kLandingFlamePicture = 350;
@@ -28,15 +28,15 @@ constexpr std::int16_t kCellBaseFuel = 13000;
 constexpr std::int16_t kEmptyTank = 7;
 constexpr std::int16_t kSaveMessageFrames = 50;
 constexpr float kTopSpeed = 25000;
-constexpr float kFineControlBelow = 500;       // km/h: the small speed step below it
+constexpr float kFineControlBelow = 500;  // km/h: the small speed step below it
 constexpr std::int16_t kLargeSpeedStep = 1092;
 constexpr std::int16_t kSmallSpeedStep = 10;
 constexpr float kLargeToneStep = 0.1f;
 constexpr float kSmallToneStep = 0.01f;
-constexpr float kShortestToneCut = 1.9f;       // the engine tones last at least 0.1 ticks
+constexpr float kShortestToneCut = 1.9f;  // the engine tones last at least 0.1 ticks
 constexpr std::int16_t kHighestPitchStep = 19;
 constexpr std::int16_t kTopBandPitch = 140;
-constexpr std::int16_t kIdleBurn = 2;          // fuel a frame at a standstill
+constexpr std::int16_t kIdleBurn = 2;  // fuel a frame at a standstill
 constexpr double kEngineLowHz = 37;
 constexpr double kEngineHighHz = 50;
 constexpr float kEngineToneTicks = 2;
@@ -264,9 +264,9 @@ StepOutcome FlightFrame(Round& r) {
   }
 
   r.R = r.X.empty() ? std::string() : r.X.substr(r.X.size() - 1);
-  if (r.R == ";") PrintAt(m, kMessageRow, 22, Blanks(40), false);  // the engine advice goes
+  if (r.R == ";") PrintAt(m, kMessageRow, 22, Blanks(40), false);      // the engine advice goes
   if (r.QQ == 1 && r.R != "K" && r.R != "M" && r.R != "<") r.R = ";";  // the burst ends
-  if (r.JL == 1 && r.R == ";") {  // engine off: coasting
+  if (r.JL == 1 && r.R == ";") {                                       // engine off: coasting
     r.YU = 1;
     r.QQ = 0;
     m.PutImage(kRocketX + r.J, kFlameY, r.SPAZ, PutAction::kCopy);

@@ -17,21 +17,21 @@ constexpr int kRocketX = 278;
 constexpr int kRocketY = 90;
 constexpr int kFlameY = 116;
 constexpr int kRampX = 280;
-constexpr int kGroundY = 115;        // the ground's top is this plus the frame number
+constexpr int kGroundY = 115;  // the ground's top is this plus the frame number
 constexpr int kTileWidth = 40;
 constexpr int kLastTileX = 600;
-constexpr int kGroundWipeY = 135;    // the strip y 135 to 160 goes after the lift-off
-constexpr std::int16_t kBigPicture = 600;   // buffer words of the rocket, tiles, ramp, flame
+constexpr int kGroundWipeY = 135;          // the strip y 135 to 160 goes after the lift-off
+constexpr std::int16_t kBigPicture = 600;  // buffer words of the rocket, tiles, ramp, flame
 constexpr std::int16_t kCloudPicture = 400;
 constexpr std::int16_t kCopy = 1;
 constexpr std::int16_t kOr = 3;
-constexpr int kCloudLeftMin = 50;    // a cloud's left edge: 50 to 539
+constexpr int kCloudLeftMin = 50;  // a cloud's left edge: 50 to 539
 constexpr int kCloudLeftSpan = 490;
-constexpr int kCloudTopSpan = 70;    // its top: 1 to 70
-constexpr int kSwingMin = 12;        // half-width of a swing: 12 to 37
+constexpr int kCloudTopSpan = 70;  // its top: 1 to 70
+constexpr int kSwingMin = 12;      // half-width of a swing: 12 to 37
 constexpr int kSwingSpan = 26;
 constexpr std::int16_t kSwingStep = 3;
-constexpr float kStartSpeed = 10;    // km/h on the ramp
+constexpr float kStartSpeed = 10;  // km/h on the ramp
 constexpr float kSpeedGainPerFrame = 28;
 constexpr float kRumbleShortening = 0.05f;
 constexpr std::int16_t kFallAfterLaunch = 21;  // the clouds have come down 20 pixels
@@ -41,7 +41,9 @@ constexpr int kPlacementRounds = 100;
 // Random draws for one cloud before a free spot is picked directly.
 constexpr int kDrawsPerCloud = 5000;
 
-int RandomWhole(Machine& m, int span, int from) { return static_cast<int>(m.Rnd() * static_cast<float>(span)) + from; }
+int RandomWhole(Machine& m, int span, int from) {
+  return static_cast<int>(m.Rnd() * static_cast<float>(span)) + from;
+}
 
 const char* TileFile(int code) {
   if (code <= 3) return "teral.grh";
@@ -85,8 +87,8 @@ bool PlaceOne(Round& r, int t) {
     if (draw == kDrawsPerCloud) {
       const std::vector<int> spots = FreeSpots(r, t);
       if (spots.empty()) return false;
-      r.RINU[t] = static_cast<std::int16_t>(spots[static_cast<std::size_t>(RandomWhole(
-          m, static_cast<int>(spots.size()), 0))]);
+      r.RINU[t] = static_cast<std::int16_t>(
+          spots[static_cast<std::size_t>(RandomWhole(m, static_cast<int>(spots.size()), 0))]);
       return true;
     }
     const int x = RandomWhole(m, kCloudLeftSpan, kCloudLeftMin);

@@ -11,12 +11,12 @@ namespace ostrel {
 namespace {
 
 constexpr float kEarthToMoonKm = 340000;
-constexpr std::int16_t kBaseCellExtra = 400;     // fuel of a cell above 13000
-constexpr std::int16_t kHardCellExtra = 850;     // ... with five obstacles
-constexpr std::int16_t kBaseSpacingPx = 95;      // least distance between obstacles
-constexpr std::int16_t kHardSpacingPx = 60;      // ... with five obstacles
+constexpr std::int16_t kBaseCellExtra = 400;  // fuel of a cell above 13000
+constexpr std::int16_t kHardCellExtra = 850;  // ... with five obstacles
+constexpr std::int16_t kBaseSpacingPx = 95;   // least distance between obstacles
+constexpr std::int16_t kHardSpacingPx = 60;   // ... with five obstacles
 constexpr std::int16_t kHardCount = 5;
-constexpr std::int16_t kLargeSpeedStep = 1092;   // km/h per press
+constexpr std::int16_t kLargeSpeedStep = 1092;  // km/h per press
 constexpr float kLargeToneStep = 0.1f;
 constexpr std::int16_t kNewHintFrames = 30;
 constexpr std::int16_t kResumedHintFrames = 140;

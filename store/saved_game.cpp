@@ -24,11 +24,11 @@ struct Field {
 std::vector<Field> Scalars(Round& r) {
   auto I = [](std::int16_t& v) { return Field{&v, nullptr}; };
   auto F = [](float& v) { return Field{nullptr, &v}; };
-  return {F(r.ZTER),  F(r.ZLUN), I(r.FU),  I(r.JA),         I(r.TK),    I(r.HI),   I(r.JL),    F(r.Z1),
-          F(r.ZEL),   I(r.HJ),   I(r.BJ),  I(r.TJ),         I(r.COCAR), I(r.MICAR), I(r.KL),   F(r.ZUC),
-          I(r.EXTRA), I(r.JH),   I(r.shared.MAX), I(r.MAG), F(r.YU),    I(r.QQ),   F(r.Z),     I(r.E),
-          I(r.PIU),   I(r.UG),   I(r.J),   F(r.YY),         I(r.LU),    I(r.COJ),  I(r.LL),    I(r.U),
-          I(r.CARB),  I(r.KUN),  I(r.MM),  I(r.NN),         I(r.JI)};
+  return {F(r.ZTER),  F(r.ZLUN), I(r.FU),         I(r.JA),  I(r.TK),    I(r.HI),    I(r.JL), F(r.Z1),
+          F(r.ZEL),   I(r.HJ),   I(r.BJ),         I(r.TJ),  I(r.COCAR), I(r.MICAR), I(r.KL), F(r.ZUC),
+          I(r.EXTRA), I(r.JH),   I(r.shared.MAX), I(r.MAG), F(r.YU),    I(r.QQ),    F(r.Z),  I(r.E),
+          I(r.PIU),   I(r.UG),   I(r.J),          F(r.YY),  I(r.LU),    I(r.COJ),   I(r.LL), I(r.U),
+          I(r.CARB),  I(r.KUN),  I(r.MM),         I(r.NN),  I(r.JI)};
 }
 
 // The obstacle tables that are stored, in their order after the first line.

@@ -70,8 +70,8 @@ TEST(Flight, SpeedBands) {
     float speed;
     std::int16_t BJ, HJ, TJ, MM;
   };
-  const Band up[] = {{1, 1092, 1, 1, 0, 0},      {9, 9828, 1, 1, 0, 0},    {10, 10920, 3, 3, 1, 0},
-                     {17, 18564, 12, 3, 1, 0},   {20, 21840, 12, 3, 1, 0}, {21, 22932, 46, 3, 2, 140},
+  const Band up[] = {{1, 1092, 1, 1, 0, 0},      {9, 9828, 1, 1, 0, 0},     {10, 10920, 3, 3, 1, 0},
+                     {17, 18564, 12, 3, 1, 0},   {20, 21840, 12, 3, 1, 0},  {21, 22932, 46, 3, 2, 140},
                      {23, 25000, 46, 3, 2, 140}, {30, 25000, 46, 3, 2, 140}};
   int done = 0;
   for (const Band& b : up) {
@@ -85,8 +85,11 @@ TEST(Flight, SpeedBands) {
   EXPECT_EQ(r.Z, 1.9f) << "the tones shorten to 0.1 ticks at most";
   EXPECT_EQ(r.E, 19);
   // Going down the bands look at the speed before the press.
-  const Band down[] = {{1, 23908, 46, 3, 2, 140}, {7, 17356, 46, 3, 2, 140}, {8, 16264, 3, 3, 1, 0},
-                       {14, 9712, 3, 3, 1, 0},    {15, 8620, 1, 1, 0, 0}};
+  const Band down[] = {{1, 23908, 46, 3, 2, 140},
+                       {7, 17356, 46, 3, 2, 140},
+                       {8, 16264, 3, 3, 1, 0},
+                       {14, 9712, 3, 3, 1, 0},
+                       {15, 8620, 1, 1, 0, 0}};
   done = 0;
   for (const Band& b : down) {
     for (; done < b.presses; ++done) SlowDown(r);

@@ -69,11 +69,20 @@ TEST(Launch, PanelCountdownAndLiftOff) {
     const char* utf8;
     int fg;
   };
-  const Text texts[] = {{22, 3, "Velocità:", 10},   {22, 19, "Km/h", 10},  {22, 24, "Distanza Terra:", 10},
-                        {22, 46, "Km", 10},          {22, 49, "Distanza Luna:", 11}, {22, 70, "Km", 11},
-                        {22, 73, "V=", 12},          {22, 75, "8", 14},     {22, 77, "-M-", 11},
-                        {13, 2, "C", 14},            {3, 2, "█", 12},       {24, 16, "Premi <", 15},
-                        {24, 23, "Invio", 10},       {24, 28, "> per cambiare il colore delle maschere!", 15}};
+  const Text texts[] = {{22, 3, "Velocità:", 10},
+                        {22, 19, "Km/h", 10},
+                        {22, 24, "Distanza Terra:", 10},
+                        {22, 46, "Km", 10},
+                        {22, 49, "Distanza Luna:", 11},
+                        {22, 70, "Km", 11},
+                        {22, 73, "V=", 12},
+                        {22, 75, "8", 14},
+                        {22, 77, "-M-", 11},
+                        {13, 2, "C", 14},
+                        {3, 2, "█", 12},
+                        {24, 16, "Premi <", 15},
+                        {24, 23, "Invio", 10},
+                        {24, 28, "> per cambiare il colore delle maschere!", 15}};
   for (const auto& t : texts) {
     const std::string want = Cp437(t.utf8);
     EXPECT_EQ(Cells(m, t.row, t.col, static_cast<int>(want.size())), want) << t.utf8;
@@ -84,7 +93,6 @@ TEST(Launch, PanelCountdownAndLiftOff) {
     EXPECT_EQ(m.Cell(row, 2).ch, 219) << "fuel cell at row " << row;
     EXPECT_EQ(m.Cell(row, 2).fg, 14);
   }
-  EXPECT_EQ(FieldNumber(Cells(m, 22, 39, 6)), FieldNumber(Cells(m, 22, 39, 6)));
   EXPECT_EQ(Cells(m, 22, 39, 6).substr(2), "----") << "the distance grows over its placeholder";
   EXPECT_EQ(m.Pixel(615, 106), 12) << "the bulb";
   EXPECT_EQ(m.Pixel(615, 19), 15) << "the cap";
@@ -116,7 +124,9 @@ TEST(Launch, CloudsKeepTheirSpacingAndThePlacementAlwaysEnds) {
         ASSERT_GE(r.ROF[t], 12);
         ASSERT_LE(r.ROF[t], 37);
         ASSERT_EQ(r.LUG[t], 3);
-        if (t < c.count) ASSERT_GE(r.RINU[t], c.spacing) << "a cloud placed early keeps away from x 0";
+        if (t < c.count) {
+          ASSERT_GE(r.RINU[t], c.spacing) << "a cloud placed early keeps away from x 0";
+        }
         for (int v = 1; v < t; ++v) ASSERT_GE(std::abs(r.RINU[t] - r.RINU[v]), c.spacing) << c.count;
       }
     }

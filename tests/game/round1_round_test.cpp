@@ -190,5 +190,27 @@ TEST(Round, NewRoundHintGoesInTheThirtiethFrame) {
   EXPECT_EQ(hint_gone_at_km, 29);
 }
 
+TEST(Round, AFastMachinePausesInEveryFrame) {
+  for (std::int16_t fast : {0, 1}) {
+    Rig rig;
+    EnsureRoundFiles(rig);
+    rig.Write("salva.dt", SavedGameFixture());
+    SharedSettings s = ResumedRound(3);
+    s.RALLE = fast;
+    auto run = PlayRound(rig, "", 3, s);
+    ASSERT_EQ(run->error, "");
+    const long frames = FieldNumber(Cells(run->m(), 22, 39, 6)) - 5000;
+    int pauses = 0;
+    for (const ToneItem& t : run->m().tones().Items())
+      if (t.kind == ToneKind::kPause && t.end_tick - t.start_tick == 39) ++pauses;  // "P30": 67 ms
+    if (fast) {
+      EXPECT_GE(pauses, frames) << "one pause a frame";
+      EXPECT_LE(pauses, frames + 1);
+    } else {
+      EXPECT_EQ(pauses, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -93,18 +93,47 @@ inline SharedSettings ResumedRound(std::int16_t count_in_force = 3) {
 // invisible obstacles at the top; `changes` sets named values of line 1
 // ("ZEL" -> "25000"). `count` obstacles.
 inline std::string SavedGameFixture(const std::map<std::string, std::string>& changes = {}, int count = 3) {
-  static const char* const kNames[37] = {"ZTER", "ZLUN", "FU",  "JA",  "TK",  "HI",    "JL",  "Z1",  "ZEL", "HJ",
-                                         "BJ",   "TJ",   "COCAR", "MICAR", "KL", "ZUC", "EXTRA", "JH", "MAX", "MAG",
-                                         "YU",   "QQ",   "Z",   "E",   "PIU", "UG",    "J",   "YY",  "LU",  "COJ",
-                                         "LL",   "U",    "CARB", "KUN", "MM",  "NN",   "JI"};
-  std::map<std::string, std::string> v = {
-      {"ZTER", "5000"}, {"ZLUN", "335000"}, {"FU", "0"},     {"JA", "1"},    {"TK", "0"},     {"HI", "0"},
-      {"JL", "1"},      {"Z1", ".95"},      {"ZEL", "542"},  {"HJ", "1"},    {"BJ", "1"},     {"TJ", "0"},
-      {"COCAR", "0"},   {"MICAR", "0"},     {"KL", "1092"},  {"ZUC", ".1"},  {"EXTRA", "400"}, {"JH", "1"},
-      {"MAX", std::to_string(count)},       {"MAG", "95"},   {"YU", "0"},    {"QQ", "0"},     {"Z", "0"},
-      {"E", "0"},       {"PIU", "2"},       {"UG", "0"},     {"J", "0"},     {"YY", "0"},     {"LU", "0"},
-      {"COJ", "0"},     {"LL", "0"},        {"U", "1"},      {"CARB", "0"},  {"KUN", "0"},    {"MM", "0"},
-      {"NN", "0"},      {"JI", "0"}};
+  static const char* const kNames[37] = {
+      "ZTER",  "ZLUN", "FU",  "JA",    "TK", "HI",  "JL",   "Z1",  "ZEL", "HJ", "BJ", "TJ",  "COCAR",
+      "MICAR", "KL",   "ZUC", "EXTRA", "JH", "MAX", "MAG",  "YU",  "QQ",  "Z",  "E",  "PIU", "UG",
+      "J",     "YY",   "LU",  "COJ",   "LL", "U",   "CARB", "KUN", "MM",  "NN", "JI"};
+  std::map<std::string, std::string> v = {{"ZTER", "5000"},
+                                          {"ZLUN", "335000"},
+                                          {"FU", "0"},
+                                          {"JA", "1"},
+                                          {"TK", "0"},
+                                          {"HI", "0"},
+                                          {"JL", "1"},
+                                          {"Z1", ".95"},
+                                          {"ZEL", "542"},
+                                          {"HJ", "1"},
+                                          {"BJ", "1"},
+                                          {"TJ", "0"},
+                                          {"COCAR", "0"},
+                                          {"MICAR", "0"},
+                                          {"KL", "1092"},
+                                          {"ZUC", ".1"},
+                                          {"EXTRA", "400"},
+                                          {"JH", "1"},
+                                          {"MAX", std::to_string(count)},
+                                          {"MAG", "95"},
+                                          {"YU", "0"},
+                                          {"QQ", "0"},
+                                          {"Z", "0"},
+                                          {"E", "0"},
+                                          {"PIU", "2"},
+                                          {"UG", "0"},
+                                          {"J", "0"},
+                                          {"YY", "0"},
+                                          {"LU", "0"},
+                                          {"COJ", "0"},
+                                          {"LL", "0"},
+                                          {"U", "1"},
+                                          {"CARB", "0"},
+                                          {"KUN", "0"},
+                                          {"MM", "0"},
+                                          {"NN", "0"},
+                                          {"JI", "0"}};
   for (const auto& [name, value] : changes) v.at(name) = value;
   std::string text;
   for (int i = 0; i < 37; ++i) text += (i ? "," : "") + v.at(kNames[i]);
@@ -167,10 +196,10 @@ namespace ostrel::testing {
 // stands in for each picture of a round, and scheme 1 for the cockpit colours.
 inline void EnsureRoundFiles(const Rig& rig) {
   static const char* const kPictures[] = {
-      "razzo.grh", "razcap.grh", "fuoc3.grh",  "fuo11.grh",  "fuoco.grh",  "fuoco2.grh", "nuvo.grh",
-      "teral.grh", "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh", "rampa.grh", "meteo.grh",
-      "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh", "calam2.grh", "coll1.grh", "coll2.grh",
-      "coll3.grh", "coll4.grh", "luna1.grh",  "lunat.grh"};
+      "razzo.grh",  "razcap.grh", "fuoc3.grh",  "fuo11.grh",   "fuoco.grh",   "fuoco2.grh", "nuvo.grh",
+      "teral.grh",  "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh", "rampa.grh",  "meteo.grh",
+      "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh",  "calam2.grh",  "coll1.grh",  "coll2.grh",
+      "coll3.grh",  "coll4.grh",  "luna1.grh",  "lunat.grh"};
   const std::string blank_pixel("\xFD\0\0\0\0\x08\0\x01\0\x01\0\0\0\0\0", 15);
   for (const char* name : kPictures)
     if (!std::filesystem::exists(rig.dir() / name)) WriteFile(rig.dir() / name, blank_pixel);

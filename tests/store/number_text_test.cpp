@@ -1,7 +1,7 @@
 // The text of numbers in the data files, and reading it back.
-#include <gtest/gtest.h>
-
 #include "store/number_text.h"
+
+#include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
@@ -11,14 +11,14 @@ TEST(NumberText, FloatsAsTheDataFilesWriteThem) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{340000.0f, "340000"},  {1.9f, "1.9"},
-                        {0.1f, ".1"},           {0.05f, ".05"},
-                        {-0.5f, "-.5"},         {12345678.0f, "1.234568E+07"},
-                        {0.0f, "0"},            {542.0f, "542"},
-                        {-550.0f, "-550"},      {25000.0f, "25000"},
-                        {0.95f, ".95"},         {9999999.0f, "9999999"},
-                        {1.0e7f, "1E+07"},      {0.0000001f, ".0000001"},
-                        {1.0e-8f, "1E-08"},     {1.5e-30f, "1.5E-30"}};
+  const Case cases[] = {{340000.0f, "340000"}, {1.9f, "1.9"},
+                        {0.1f, ".1"},          {0.05f, ".05"},
+                        {-0.5f, "-.5"},        {12345678.0f, "1.234568E+07"},
+                        {0.0f, "0"},           {542.0f, "542"},
+                        {-550.0f, "-550"},     {25000.0f, "25000"},
+                        {0.95f, ".95"},        {9999999.0f, "9999999"},
+                        {1.0e7f, "1E+07"},     {0.0000001f, ".0000001"},
+                        {1.0e-8f, "1E-08"},    {1.5e-30f, "1.5E-30"}};
   for (const auto& c : cases) {
     EXPECT_EQ(FloatText(c.value), c.text) << c.value;
     // Seven digits give the float back, but for values that need eight.

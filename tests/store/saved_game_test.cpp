@@ -1,4 +1,6 @@
 // The saved game and its flag on disk.
+#include "store/saved_game.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "game/round_state.h"
-#include "store/saved_game.h"
 #include "support/rig.h"
 
 namespace ostrel {
@@ -87,9 +88,10 @@ TEST(SavedGame, FileOfACountFiveRound) {
   SALVA(r);
   const auto lines = Lines(rig.Read("salva.dt"));
   ASSERT_EQ(lines.size(), 46u);
-  EXPECT_EQ(lines[0],
-            "123456,216544,17,1,0,0,1,.95,10000,1,1,0,9000,0,1092,.1,850,1,5,60,1,0,1.9,19,4,3,-250,1234,0,-248,7,"
-            "29,6,0,0,-2,0");
+  EXPECT_EQ(
+      lines[0],
+      "123456,216544,17,1,0,0,1,.95,10000,1,1,0,9000,0,1092,.1,850,1,5,60,1,0,1.9,19,4,3,-250,1234,0,-248,7,"
+      "29,6,0,0,-2,0");
   // FA, RINU, CONU, AM, AX, AR, UP, ROF, LUG, entries 1 to 5 each.
   EXPECT_EQ(lines[1], "11");
   EXPECT_EQ(lines[5], "15");
@@ -160,7 +162,8 @@ TEST(SavedGame, ReadingErrorsStopTheProgram) {
     const char* message;
   };
   const std::string good_line =
-      "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,3,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37\r\n";
+      "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,3,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,"
+      "37\r\n";
   const std::string tables_short = good_line + "1\r\n2\r\n";
   std::string overflowing = good_line;
   overflowing.replace(overflowing.find(",3,"), 3, ",40000,");
