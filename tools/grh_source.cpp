@@ -10,9 +10,9 @@
 namespace ostrel::grh {
 
 const std::array<const char*, 16> kColourNames = {
-    "black (the sky)", "blue",      "green",       "cyan",      "red",           "magenta",
-    "brown",           "light grey", "dark grey",  "light blue", "light green", "light cyan",
-    "light red",       "light magenta", "yellow",  "white"};
+    "black (the sky)", "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",           "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red",       "light magenta", "yellow",    "white"};
 
 namespace {
 
@@ -65,7 +65,8 @@ Parsed ParseSource(std::string_view text) {
     if (IsComment(line)) continue;
     // "<char> <colour> [description]"
     if (line.size() < 3 || line[0] == ' ' || line[0] == '\t' || (line[1] != ' ' && line[1] != '\t')) {
-      result.error = At(i, "expected a legend entry \"<character> <colour 0-15> [description]\" or \"pixels:\"");
+      result.error =
+          At(i, "expected a legend entry \"<character> <colour 0-15> [description]\" or \"pixels:\"");
       return result;
     }
     std::istringstream in(line.substr(1));
@@ -131,7 +132,8 @@ std::string WriteSource(const Picture& picture, std::string_view comment) {
   bool used[16] = {};
   for (std::uint8_t c : picture.pixels) used[c & 15] = true;
   for (int c = 0; c < 16; ++c) {
-    if (used[c]) out += std::string(1, kLegendChars[c]) + " " + std::to_string(c) + " " + kColourNames[c] + "\n";
+    if (used[c])
+      out += std::string(1, kLegendChars[c]) + " " + std::to_string(c) + " " + kColourNames[c] + "\n";
   }
   out += "pixels:\n";
   for (int y = 0; y < picture.height; ++y) {

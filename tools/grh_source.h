@@ -56,10 +56,10 @@ struct Parsed {
 
 // What a picture file holds, as the game reads it.
 struct FileInfo {
-  Picture picture;        // the announced image; rows beyond the L data bytes read as colour 0
-  int data_length = 0;    // L
-  int image_bytes = 0;    // ImageBytes(width, height)
-  std::string error;      // empty when the file has the mark, a whole header and its L bytes
+  Picture picture;      // the announced image; rows beyond the L data bytes read as colour 0
+  int data_length = 0;  // L
+  int image_bytes = 0;  // ImageBytes(width, height)
+  std::string error;    // empty when the file has the mark, a whole header and its L bytes
   bool ok() const { return error.empty(); }
 };
 

@@ -65,14 +65,16 @@ struct Canvas {
   int height = 0;
   std::vector<std::uint32_t> rgb;
 
-  Canvas(int w, int h, std::uint32_t fill) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h, fill) {}
+  Canvas(int w, int h, std::uint32_t fill)
+      : width(w), height(h), rgb(static_cast<std::size_t>(w) * h, fill) {}
 
   void Set(int x, int y, std::uint32_t c) {
     if (x >= 0 && y >= 0 && x < width && y < height) rgb[static_cast<std::size_t>(y) * width + x] = c;
   }
   void Blit(const Picture& p, int x0, int y0, int sx, int sy) {
     for (int y = 0; y < p.height * sy; ++y) {
-      for (int x = 0; x < p.width * sx; ++x) Set(x0 + x, y0 + y, ostrel::kStandardColours[p.At(x / sx, y / sy)]);
+      for (int x = 0; x < p.width * sx; ++x)
+        Set(x0 + x, y0 + y, ostrel::kStandardColours[p.At(x / sx, y / sy)]);
     }
   }
   void Frame(int x0, int y0, int w, int h, std::uint32_t c) {
@@ -102,7 +104,8 @@ int Compile(const std::string& src, const std::string& out) {
   if (!ReadText(src, text)) return Fail(src + ": cannot be read");
   ostrel::grh::Parsed parsed = ostrel::grh::ParseSource(text);
   if (!parsed.ok()) return Fail(src + ": " + parsed.error);
-  if (!ostrel::grh::WriteFile(out, ostrel::grh::CompileGrh(parsed.picture))) return Fail(out + ": cannot be written");
+  if (!ostrel::grh::WriteFile(out, ostrel::grh::CompileGrh(parsed.picture)))
+    return Fail(out + ": cannot be written");
   return 0;
 }
 
@@ -111,8 +114,8 @@ int Decompile(const std::string& in, const std::string& out) {
   std::string error;
   if (!LoadGrh(in, picture, error)) return Fail(error);
   const std::string name = std::filesystem::path(in).filename().string();
-  std::string text = ostrel::grh::WriteSource(picture, name + ", " + std::to_string(picture.width) + "x" +
-                                                           std::to_string(picture.height));
+  std::string text = ostrel::grh::WriteSource(
+      picture, name + ", " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
   if (!ostrel::grh::WriteFile(out, std::vector<std::uint8_t>(text.begin(), text.end()))) {
     return Fail(out + ": cannot be written");
   }
@@ -125,7 +128,8 @@ int ToPng(const std::string& in, const std::string& out, int sx, int sy) {
   if (!LoadGrh(in, picture, error)) return Fail(error);
   Canvas canvas(picture.width * sx, picture.height * sy, 0);
   canvas.Blit(picture, 0, 0, sx, sy);
-  if (!ostrel::WritePng(out, canvas.width, canvas.height, canvas.rgb)) return Fail(out + ": cannot be written");
+  if (!ostrel::WritePng(out, canvas.width, canvas.height, canvas.rgb))
+    return Fail(out + ": cannot be written");
   return 0;
 }
 
@@ -149,8 +153,8 @@ int Sheet(const std::string& out, const std::vector<std::string>& inputs) {
     Item item;
     std::string error;
     if (!LoadGrh(in, item.picture, error)) return Fail(error);
-    item.label = std::filesystem::path(in).filename().string() + " " + std::to_string(item.picture.width) + "x" +
-                 std::to_string(item.picture.height);
+    item.label = std::filesystem::path(in).filename().string() + " " + std::to_string(item.picture.width) +
+                 "x" + std::to_string(item.picture.height);
     item.w = std::max(item.picture.width * kScale + 2, static_cast<int>(item.label.size()) * 8);
     item.h = item.picture.height * kScale + 2 + kLabel;
     items.push_back(std::move(item));
@@ -173,7 +177,8 @@ int Sheet(const std::string& out, const std::vector<std::string>& inputs) {
     canvas.Blit(item.picture, item.x + 1, item.y + 1, kScale, kScale);
     canvas.Text(item.x, item.y + item.picture.height * kScale + 3, item.label, kInk);
   }
-  if (!ostrel::WritePng(out, canvas.width, canvas.height, canvas.rgb)) return Fail(out + ": cannot be written");
+  if (!ostrel::WritePng(out, canvas.width, canvas.height, canvas.rgb))
+    return Fail(out + ": cannot be written");
   return 0;
 }
 
@@ -182,7 +187,8 @@ int Map(const std::string& src, const std::string& out) {
   if (!ReadText(src, text)) return Fail(src + ": cannot be read");
   ostrel::grh::ParsedMap parsed = ostrel::grh::ParseMapSource(text);
   if (!parsed.ok()) return Fail(src + ": " + parsed.error);
-  if (!ostrel::grh::WriteFile(out, ostrel::grh::CompileMap(parsed.rows))) return Fail(out + ": cannot be written");
+  if (!ostrel::grh::WriteFile(out, ostrel::grh::CompileMap(parsed.rows)))
+    return Fail(out + ": cannot be written");
   return 0;
 }
 

@@ -1,11 +1,11 @@
 // The picture source format, the .grh files made from it and the rocket map.
+#include "tools/grh_source.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "tools/grh_source.h"
 
 namespace ostrel::grh {
 namespace {
@@ -54,13 +54,13 @@ TEST(PictureFile, LayoutIsMarkHeaderThenFourPlanesPerRow) {
   // 9 x 1: colours 0..8, so the row needs two bytes per plane.
   Picture pic{9, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}};
   std::vector<std::uint8_t> b = CompileGrh(pic);
-  const std::vector<std::uint8_t> expected = {
-      253, 0, 0, 0, 0, 12, 0,  // mark, load address, L = 4 + 4 * 1 * 2
-      9, 0, 1, 0,              // width, height
-      0b01010101, 0,           // plane 0: colours 1, 3, 5, 7
-      0b00110011, 0,           // plane 1: 2, 3, 6, 7
-      0b00001111, 0,           // plane 2: 4..7
-      0b00000000, 0x80};       // plane 3: only the ninth pixel (8)
+  const std::vector<std::uint8_t> expected = {253,        0,   0, 0,
+                                              0,          12,  0,     // mark, load address, L = 4 + 4 * 1 * 2
+                                              9,          0,   1, 0,  // width, height
+                                              0b01010101, 0,          // plane 0: colours 1, 3, 5, 7
+                                              0b00110011, 0,          // plane 1: 2, 3, 6, 7
+                                              0b00001111, 0,          // plane 2: 4..7
+                                              0b00000000, 0x80};      // plane 3: only the ninth pixel (8)
   EXPECT_EQ(b, expected);
   FileInfo back = ReadGrh(b);
   ASSERT_TRUE(back.ok()) << back.error;
@@ -127,7 +127,8 @@ TEST(RocketMap, SourceBecomes26RecordsOf45Bytes) {
   for (int r = 0; r < kMapRecords; ++r) {
     const std::size_t at = static_cast<std::size_t>(r) * kMapRecordBytes;
     // Bytes 3 to 42 of the record (counted from 1) are the cells of the row.
-    EXPECT_EQ(std::string(shipped.begin() + at + 2, shipped.begin() + at + 42), map.rows[r]) << "record " << r + 1;
+    EXPECT_EQ(std::string(shipped.begin() + at + 2, shipped.begin() + at + 42), map.rows[r])
+        << "record " << r + 1;
     EXPECT_EQ(shipped[at + 43], '\r');
     EXPECT_EQ(shipped[at + 44], '\n');
   }
@@ -137,15 +138,18 @@ TEST(RocketMap, RejectsAMapOfTheWrongShape) {
   std::string rows;
   for (int r = 0; r < kMapRecords; ++r) rows += std::string(kMapCells, '.') + "\n";
   EXPECT_TRUE(ParseMapSource("cells:\n" + rows).ok());
-  EXPECT_NE(ParseMapSource("cells:\n" + rows + std::string(kMapCells, '.') + "\n").error.find("needs 26 rows"),
-            std::string::npos);
+  EXPECT_NE(
+      ParseMapSource("cells:\n" + rows + std::string(kMapCells, '.') + "\n").error.find("needs 26 rows"),
+      std::string::npos);
   EXPECT_NE(ParseMapSource("cells:\n" + rows.substr(1)).error.find("must hold 40 cells"), std::string::npos);
-  EXPECT_NE(ParseMapSource("cells:\n" + std::string(20, '.') + " " + std::string(19, '.') + "\n").error.find("printable"), std::string::npos);
+  EXPECT_NE(ParseMapSource("cells:\n" + std::string(20, '.') + " " + std::string(19, '.') + "\n")
+                .error.find("printable"),
+            std::string::npos);
   EXPECT_FALSE(ParseMapSource(rows).ok());
 }
 
 TEST(RocketMap, CellColours) {
-  const std::pair<char, int> cases[] = {{'0', 0}, {'7', 7}, {'9', 9}, {'8', 6}, {'f', 15},
+  const std::pair<char, int> cases[] = {{'0', 0},  {'7', 7}, {'9', 9}, {'8', 6}, {'f', 15},
                                         {'c', 12}, {'F', 0}, {'C', 0}, {' ', 0}, {'.', 0}};
   for (auto [cell, colour] : cases) EXPECT_EQ(MapCellColour(cell, 6), colour) << cell;
 }

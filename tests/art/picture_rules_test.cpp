@@ -16,7 +16,7 @@
 namespace ostrel::grh {
 namespace {
 
-constexpr int kRocketX = 278;         // left edge of the rocket at J = 0
+constexpr int kRocketX = 278;  // left edge of the rocket at J = 0
 constexpr int kMinJ = -250, kMaxJ = 262;
 constexpr int kObstacleEraserW = 45;  // SPAZ2 and SPAZ3
 constexpr int kObstacleEraserH = 13;
@@ -33,8 +33,8 @@ const Picture& Load(const std::string& name) {
   return cache[name] = info.picture;
 }
 
-bool Felt(int colour) { return (colour & 2) != 0; }     // probe word negative
-bool Drawn(int colour) { return (colour & 3) != 0; }    // probe word not zero
+bool Felt(int colour) { return (colour & 2) != 0; }   // probe word negative
+bool Drawn(int colour) { return (colour & 3) != 0; }  // probe word not zero
 
 // A 16-colour screen with the drawing the round uses: pictures put with the
 // copy or OR action, and blank erasers.
@@ -411,11 +411,11 @@ TEST(PictureRules, TheDescendingMoonAlwaysTouchesTheNose) {
 TEST(PictureRules, MenuPicturesStayInsideTheirBoxes) {
   struct Box {
     const char* file;
-    int x, y;                  // where the menu places it
+    int x, y;                      // where the menu places it
     int left, top, right, bottom;  // the box it must stay in
   };
   const Box boxes[] = {
-      {"ostrel.grh", 14, 10, 8, 0, 327, 479},    // the picture half
+      {"ostrel.grh", 14, 10, 8, 0, 327, 479},  // the picture half
       {"ostrel.grh", 260, 170, 8, 0, 327, 479},
       {"ostmenu.grh", 408, 15, 382, 6, 586, 70},  // between the posts
       {"razpi.grh", 339, 15, 335, 6, 376, 70},    // left title box
