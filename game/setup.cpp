@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "store/number_text.h"
-#include "store/saved_game.h"
+#include "game/saved_round.h"
 #include "ui/frames.h"
 
 namespace ostrel {

@@ -1,7 +1,6 @@
 #include "store/saved_game.h"
 
 #include <string>
-#include <vector>
 
 #include "store/data_file.h"
 #include "store/number_text.h"
@@ -13,28 +12,6 @@ constexpr const char* kSavedGameFile = "salva.dt";
 constexpr const char* kFlagFile = "confil.dt";
 constexpr std::int16_t kFlagRead = 1;
 constexpr std::int16_t kFlagWrite = 2;
-
-// One stored scalar: an integer or a float of the round.
-struct Field {
-  std::int16_t* i = nullptr;
-  float* f = nullptr;
-};
-
-// The 37 values of the first line, in the order the file keeps them.
-std::vector<Field> Scalars(Round& r) {
-  auto I = [](std::int16_t& v) { return Field{&v, nullptr}; };
-  auto F = [](float& v) { return Field{nullptr, &v}; };
-  return {F(r.ZTER),  F(r.ZLUN), I(r.FU),         I(r.JA),  I(r.TK),    I(r.HI),    I(r.JL), F(r.Z1),
-          F(r.ZEL),   I(r.HJ),   I(r.BJ),         I(r.TJ),  I(r.COCAR), I(r.MICAR), I(r.KL), F(r.ZUC),
-          I(r.EXTRA), I(r.JH),   I(r.shared.MAX), I(r.MAG), F(r.YU),    I(r.QQ),    F(r.Z),  I(r.E),
-          I(r.PIU),   I(r.UG),   I(r.J),          F(r.YY),  I(r.LU),    I(r.COJ),   I(r.LL), I(r.U),
-          I(r.CARB),  I(r.KUN),  I(r.MM),         I(r.NN),  I(r.JI)};
-}
-
-// The obstacle tables that are stored, in their order after the first line.
-std::vector<Table*> StoredTables(Round& r) {
-  return {&r.FA, &r.RINU, &r.CONU, &r.AM, &r.AX, &r.AR, &r.UP, &r.ROF, &r.LUG};
-}
 
 }  // namespace
 
@@ -49,30 +26,31 @@ void ESIFILE(Machine& m, std::int16_t& VALU, std::int16_t METOD) {
   }
 }
 
-void SALVA(Round& r) {
-  DataFileWriter out(r.m, kSavedGameFile);
+void WriteSavedGame(Machine& m, const SavedGameLayout& layout) {
+  DataFileWriter out(m, kSavedGameFile);
   std::vector<std::string> first;
-  for (const Field& v : Scalars(r)) first.push_back(v.i ? IntText(*v.i) : FloatText(*v.f));
+  for (const SavedValue& v : layout.first_line) first.push_back(v.i ? IntText(*v.i) : FloatText(*v.f));
   out.Line(first);
-  const int count = r.shared.MAX;
-  for (Table* t : StoredTables(r))
-    for (int i = 1; i <= count; ++i) out.Line(IntText(i < static_cast<int>(t->size()) ? (*t)[i] : 0));
+  const int count = *layout.count;
+  for (const auto* t : layout.tables)
+    for (int i = 1; i <= count; ++i)
+      out.Line(IntText(i < static_cast<int>(t->size()) ? (*t)[static_cast<std::size_t>(i)] : 0));
   out.Commit();
 }
 
-void LEGGI(Round& r) {
-  DataFileReader in(r.m, kSavedGameFile);
-  for (const Field& v : Scalars(r)) {
+void ReadSavedGame(Machine& m, const SavedGameLayout& layout) {
+  DataFileReader in(m, kSavedGameFile);
+  for (const SavedValue& v : layout.first_line) {
     if (v.i)
       *v.i = in.ReadInt();
     else
       *v.f = in.ReadFloat();
   }
-  const int count = r.shared.MAX;
+  const int count = *layout.count;
   // A table cannot end below entry 0: the old run-time refused such a count.
   if (count < 0) Machine::Fail(msg::kSubscriptOutOfRange);
-  r.ResizeObstacles(count);
-  for (Table* t : StoredTables(r))
+  layout.resize_tables(count);
+  for (auto* t : layout.tables)
     for (int i = 1; i <= count; ++i) (*t)[static_cast<std::size_t>(i)] = in.ReadInt();
 }
 

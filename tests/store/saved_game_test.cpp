@@ -1,4 +1,5 @@
 // The saved game and its flag on disk.
+#include "game/saved_round.h"
 #include "store/saved_game.h"
 
 #include <gtest/gtest.h>
