@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -23,9 +24,19 @@ constexpr Duration kAudioDriftLimit = std::chrono::milliseconds(60);
 constexpr int kAudioRate = 48000;
 constexpr int kAudioBufferSamples = 512;
 constexpr int kOversample = 8;
+// Presenting the screen may use this share of one processor core at most;
+// with a graphics card a present costs far less and the display's rate holds.
+constexpr double kPresentCpuShare = 0.15;
+constexpr Duration kSlowestPresent = std::chrono::milliseconds(100);
 // The PC keyboard's typematic repeat: half a second, then about 11 keys a second.
 constexpr Duration kRepeatDelay = std::chrono::milliseconds(500);
 constexpr Duration kRepeatPeriod = std::chrono::microseconds(91700);
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
@@ -170,7 +181,9 @@ struct SdlFace::Impl {
 
   Steady::time_point anchor;  // the real moment of machine time 0
   Steady::time_point last_present;
-  Duration present_every = std::chrono::microseconds(16667);
+  Duration display_period = std::chrono::microseconds(16667);
+  Duration present_every = display_period;
+  double present_cpu_s = 0;  // running mean of the processor time a present takes
   std::uint64_t shown_version = ~0ULL;
   bool dirty_window = true;
   std::vector<std::uint32_t> rgb;
@@ -213,6 +226,7 @@ struct SdlFace::Impl {
     if (m.ScreenVersion() == shown_version && !dirty_window) return;
     shown_version = m.ScreenVersion();
     dirty_window = false;
+    const double cpu_before = ProcessCpuSeconds();
     int w = 0, h = 0;
     m.Render(rgb, w, h);
     int out_w = 0, out_h = 0;
@@ -250,6 +264,13 @@ struct SdlFace::Impl {
     SDL_Rect area{(out_w - area_w) / 2, (out_h - area_h) / 2, area_w, area_h};
     SDL_RenderCopy(renderer, scaled, nullptr, &area);
     SDL_RenderPresent(renderer);
+    // Where the picture is drawn without a graphics card a present is costly:
+    // show fewer pictures a second rather than keep a core busy.
+    const double cpu_s = ProcessCpuSeconds() - cpu_before;
+    present_cpu_s = present_cpu_s == 0 ? cpu_s : 0.9 * present_cpu_s + 0.1 * cpu_s;
+    present_every = std::max(display_period, std::chrono::duration_cast<Duration>(std::chrono::duration<double>(
+                                                 present_cpu_s / kPresentCpuShare)));
+    present_every = std::min(present_every, kSlowestPresent);
   }
 
   void PresentIfDue(const Machine& m) {
@@ -322,7 +343,8 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   SDL_DisplayMode dm;
   if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
     if (width <= 0) width = std::clamp((dm.h * 3 / 4) * 4 / 3 / 320 * 320, 640, 1280);
-    if (dm.refresh_rate > 0) impl->present_every = std::chrono::microseconds(1000000 / dm.refresh_rate);
+    if (dm.refresh_rate > 0) impl->display_period = std::chrono::microseconds(1000000 / dm.refresh_rate);
+    impl->present_every = impl->display_period;
   }
   if (width <= 0) width = 960;
   impl->window = SDL_CreateWindow("Ostrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, width * 3 / 4,
