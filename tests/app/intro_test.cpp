@@ -3,6 +3,7 @@
 #include "app/intro.h"
 
 #include <gtest/gtest.h>
+#include "support/screen_checks.h"
 
 #include <set>
 #include <string>
@@ -31,11 +32,7 @@ TEST(Intro, TitleNameAndCreditsWithTheirColours) {
   Rig rig(false);
   ShowTitle(rig, 1.0);
   Machine& m = rig.m();
-  struct Text {
-    int row, col, fg;
-    const char* text;
-  };
-  const Text texts[] = {
+  const testing::ScreenText texts[] = {
       {5, 26, 10, "D E R V A N T I"},
       {7, 29, 14, "P  R  E  S  E  N  T  A"},
       {9, 23, 14, "***********************************"},
@@ -48,16 +45,7 @@ TEST(Intro, TitleNameAndCreditsWithTheirColours) {
       {16, 22, 14, "alla  creazione   di  programmi   può"},
       {17, 22, 14, "telefonare  al  numero"},
   };
-  for (const auto& t : texts) {
-    const std::string want = Cp437(t.text);
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      const TextCell& c = m.Cell(t.row, t.col + static_cast<int>(i));
-      EXPECT_EQ(c.ch, static_cast<std::uint8_t>(want[i])) << t.text << " at " << i;
-      if (want[i] != ' ') {
-        EXPECT_EQ(c.fg, t.fg) << t.text << " at " << i;
-      }
-    }
-  }
+  for (const auto& t : texts) testing::ExpectText(m, t);
   for (int row = 14; row <= 17; ++row) {
     EXPECT_EQ(m.Cell(row, 20).ch, '*');
     EXPECT_EQ(m.Cell(row, 60).ch, '*');

@@ -12,9 +12,12 @@
 
 #include "platform/costs.h"
 #include "support/rig.h"
+#include "support/screen_checks.h"
 
 namespace ostrel {
 namespace {
+
+using testing::StopMessage;
 
 using testing::Rig;
 
@@ -49,15 +52,6 @@ std::string Grh(const std::string& data, std::optional<int> length = std::nullop
 
 // A 16 x 3 picture with a different colour in every column (colour 0 nowhere).
 int Stripes(int x, int) { return 1 + x % 15; }
-
-std::string StopMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorStop& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // Files this process holds open, to see that an error stop leaves none behind.
 int OpenFiles() {

@@ -6,20 +6,14 @@
 #include "platform/cp437.h"
 #include "platform/font.h"
 #include "support/rig.h"
+#include "support/screen_checks.h"
 
 namespace ostrel {
 namespace {
 
-using testing::Rig;
+using testing::StopMessage;
 
-std::string StopMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorStop& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing::Rig;
 
 TEST(Screen, ModeSwitchRestoresColoursAndCursor) {
   struct Case {

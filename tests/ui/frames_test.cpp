@@ -11,23 +11,17 @@
 
 #include "platform/png.h"
 #include "support/rig.h"
+#include "support/screen_checks.h"
 
 namespace ostrel {
 namespace {
+
+using testing::StopMessage;
 
 using testing::Rig;
 
 constexpr int kFill = 7, kLight = 15, kDark = 8;
 constexpr int kGround = 3;  // what was on the screen before the shape
-
-std::string StopMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorStop& e) {
-    return e.what();
-  }
-  return "";
-}
 
 void Paint(Machine& m, int colour) {
   for (int y = 0; y < m.Height(); ++y)
