@@ -11,6 +11,7 @@
 #include "game/gioco.h"
 #include "game/round1_support.h"
 #include "platform/cp437.h"
+#include "support/screen_checks.h"
 
 namespace ostrel {
 namespace {
@@ -33,23 +34,7 @@ Outcome RunMenu(Rig& rig, SharedSettings& settings, const std::string& keys, dou
   }
 }
 
-struct Text {
-  int row, col, fg;
-  const char* text;
-};
-
-void ExpectTexts(Machine& m, std::initializer_list<Text> texts) {
-  for (const auto& t : texts) {
-    const std::string want = Cp437(t.text);
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      const TextCell& c = m.Cell(t.row, t.col + static_cast<int>(i));
-      EXPECT_EQ(c.ch, static_cast<std::uint8_t>(want[i])) << t.text << " at " << i;
-      if (want[i] != ' ') {
-        EXPECT_EQ(c.fg, t.fg) << t.text << " at " << i;
-      }
-    }
-  }
-}
+using testing::ExpectTexts;
 
 int TonesOf(Machine& m, double freq_hz) {
   int n = 0;
