@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/obstacles.h"
 #include "game/setup.h"
 #include "platform/cp437.h"
 #include "platform/picture.h"
@@ -26,10 +27,10 @@ constexpr std::int16_t kCloudPicture = 400;
 constexpr std::int16_t kCopy = 1;
 constexpr std::int16_t kOr = 3;
 constexpr int kCloudLeftMin = 50;  // a cloud's left edge: 50 to 539
-constexpr int kCloudLeftSpan = 490;
-constexpr int kCloudTopSpan = 70;  // its top: 1 to 70
-constexpr int kSwingMin = 12;      // half-width of a swing: 12 to 37
-constexpr int kSwingSpan = 26;
+constexpr int kCloudLeftMax = 539;
+constexpr int kCloudTopMax = 70;  // its top: 1 to 70
+constexpr int kSwingMin = 12;     // half-width of a swing: 12 to 37
+constexpr int kSwingMax = 37;
 constexpr std::int16_t kSwingStep = 3;
 constexpr float kStartSpeed = 10;  // km/h on the ramp
 constexpr float kSpeedGainPerFrame = 28;
@@ -38,12 +39,6 @@ constexpr std::int16_t kFallAfterLaunch = 21;  // the clouds have come down 20 p
 constexpr const char* kCountdownBeep = "O4L40AP2";
 // Placement rounds before the farthest free spot is taken instead.
 constexpr int kPlacementRounds = 100;
-// Random draws for one cloud before a free spot is picked directly.
-constexpr int kDrawsPerCloud = 5000;
-
-int RandomWhole(Machine& m, int span, int from) {
-  return static_cast<int>(m.Rnd() * static_cast<float>(span)) + from;
-}
 
 const char* TileFile(int code) {
   if (code <= 3) return "teral.grh";
@@ -53,51 +48,13 @@ const char* TileFile(int code) {
   return "tercas2.grh";
 }
 
-// True when x keeps the spacing to every cloud but `t`.
-bool Spaced(const Round& r, int t, int x) {
-  for (int v = 1; v <= r.shared.MAX; ++v)
-    if (v != t && std::abs(r.RINU[v] - x) < r.MAG) return false;
-  return true;
-}
-
-std::vector<int> FreeSpots(const Round& r, int t) {
-  std::vector<int> spots;
-  for (int x = kCloudLeftMin; x < kCloudLeftMin + kCloudLeftSpan; ++x)
-    if (Spaced(r, t, x)) spots.push_back(x);
-  return spots;
-}
-
-// The spot that lies farthest from the nearest other cloud.
-int FarthestSpot(const Round& r, int t) {
-  int best = kCloudLeftMin, best_gap = -1;
-  for (int x = kCloudLeftMin; x < kCloudLeftMin + kCloudLeftSpan; ++x) {
-    int gap = 1 << 20;
-    for (int v = 1; v <= r.shared.MAX; ++v)
-      if (v != t) gap = std::min(gap, std::abs(r.RINU[v] - x));
-    if (gap > best_gap) best = x, best_gap = gap;
-  }
-  return best;
-}
-
-// One cloud: random draws as long as they fall too near another cloud.
-// False when no spot keeps the spacing.
+// One cloud at a spot that keeps the spacing; false when none is left.
 bool PlaceOne(Round& r, int t) {
-  Machine& m = r.m;
-  for (int draw = 0;; ++draw) {
-    if (draw == kDrawsPerCloud) {
-      const std::vector<int> spots = FreeSpots(r, t);
-      if (spots.empty()) return false;
-      r.RINU[t] = static_cast<std::int16_t>(
-          spots[static_cast<std::size_t>(RandomWhole(m, static_cast<int>(spots.size()), 0))]);
-      return true;
-    }
-    const int x = RandomWhole(m, kCloudLeftSpan, kCloudLeftMin);
-    r.RINU[t] = static_cast<std::int16_t>(x);
-    r.CONU[t] = static_cast<std::int16_t>(RandomWhole(m, kCloudTopSpan, 1));
-    if (Spaced(r, t, x)) return true;
-    // A few placements leave no room at all: found out before drawing on.
-    if (draw == 0 && FreeSpots(r, t).empty()) return false;
-  }
+  const auto x = SpacedX(r, t, kCloudLeftMin, kCloudLeftMax);
+  if (!x) return false;
+  r.RINU[t] = *x;
+  r.CONU[t] = RandomWhole(r.m, 1, kCloudTopMax);
+  return true;
 }
 
 void PrintAt(Machine& m, int row, int col, const std::string& text, bool line_end = true) {
@@ -118,9 +75,10 @@ void PlaceClouds(Round& r) {
           placed_all = false;
           break;
         }
-        r.RINU[t] = static_cast<std::int16_t>(FarthestSpot(r, t));
+        r.RINU[t] = FarthestX(r, t, kCloudLeftMin, kCloudLeftMax);
+        r.CONU[t] = RandomWhole(r.m, 1, kCloudTopMax);
       }
-      r.ROF[t] = static_cast<std::int16_t>(RandomWhole(r.m, kSwingSpan, kSwingMin));
+      r.ROF[t] = RandomWhole(r.m, kSwingMin, kSwingMax);
       r.LUG[t] = kSwingStep;
     }
     if (placed_all) return;
@@ -142,7 +100,7 @@ void LaunchSequence(Round& r) {
     int tile = 0;
     for (int x = 0; x <= kLastTileX; x += kTileWidth) {
       ++tile;
-      if (frame == 1) r.CON[tile] = static_cast<std::int16_t>(RandomWhole(m, 9, 1));
+      if (frame == 1) r.CON[tile] = RandomWhole(m, 1, 9);
       VISGRAF(m, x, ground_y, kBigPicture, kCopy, TileFile(r.CON[tile]));
       if (x == kRampX) VISGRAF(m, kRampX, ground_y, kBigPicture, kCopy, "rampa.grh");
     }

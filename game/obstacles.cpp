@@ -1,5 +1,8 @@
 #include "game/obstacles.h"
 
+#include <optional>
+#include <vector>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -69,17 +72,11 @@ void Print(Machine& m, int row, int col, std::string_view text, bool line_end) {
 }
 
 // Every place from lo to hi that keeps the spacing, counted (and the n-th returned).
-int FreePlaces(const Round& r, int i, int lo, int hi, int wanted, int& found) {
-  int free = 0;
-  for (int x = lo; x <= hi; ++x) {
-    bool ok = true;
-    for (int k = 1; k <= Count(r) && ok; ++k)
-      if (k != i && std::abs(x - r.RINU[k]) < r.MAG) ok = false;
-    if (!ok) continue;
-    if (free == wanted) found = x;
-    ++free;
-  }
-  return free;
+// True when x keeps MAG pixels from the base x of every obstacle but `i`.
+bool KeepsSpacing(const Round& r, int i, int x) {
+  for (int k = 1; k <= Count(r); ++k)
+    if (k != i && std::abs(x - r.RINU[k]) < r.MAG) return false;
+  return true;
 }
 
 // New x, CONU, FA and motion of an obstacle that comes back at the top after a sideways exit.
@@ -165,22 +162,19 @@ std::int16_t RandomWhole(Machine& m, int lo, int hi) {
   return static_cast<std::int16_t>(lo + step);
 }
 
-std::int16_t SeparatedX(Round& r, int i, int lo, int hi) {
+std::optional<std::int16_t> SpacedX(Round& r, int i, int lo, int hi) {
   for (int draw = 0; draw < kSeparationDraws; ++draw) {
     const std::int16_t x = RandomWhole(r.m, lo, hi);
-    bool ok = true;
-    for (int k = 1; k <= Count(r) && ok; ++k)
-      if (k != i && std::abs(x - r.RINU[k]) < r.MAG) ok = false;
-    if (ok) return x;
+    if (KeepsSpacing(r, i, x)) return x;
   }
-  int unused = lo;
-  const int free = FreePlaces(r, i, lo, hi, -1, unused);
-  if (free > 0) {
-    int found = lo;
-    FreePlaces(r, i, lo, hi, RandomWhole(r.m, 0, free - 1), found);
-    return static_cast<std::int16_t>(found);
-  }
-  // No place keeps the spacing: the one that comes closest.
+  std::vector<std::int16_t> free;
+  for (int x = lo; x <= hi; ++x)
+    if (KeepsSpacing(r, i, x)) free.push_back(static_cast<std::int16_t>(x));
+  if (free.empty()) return std::nullopt;
+  return free[static_cast<std::size_t>(RandomWhole(r.m, 0, static_cast<int>(free.size()) - 1))];
+}
+
+std::int16_t FarthestX(const Round& r, int i, int lo, int hi) {
   int best = lo, best_gap = -1;
   for (int x = lo; x <= hi; ++x) {
     int gap = 1 << 20;
@@ -189,6 +183,11 @@ std::int16_t SeparatedX(Round& r, int i, int lo, int hi) {
     if (gap > best_gap) best_gap = gap, best = x;
   }
   return static_cast<std::int16_t>(best);
+}
+
+std::int16_t SeparatedX(Round& r, int i, int lo, int hi) {
+  if (auto x = SpacedX(r, i, lo, hi)) return *x;
+  return FarthestX(r, i, lo, hi);  // no place keeps the spacing: the one that comes closest
 }
 
 std::int16_t ChooseKind(Round& r) {

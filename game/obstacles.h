@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/round_state.h"
 
@@ -30,9 +31,12 @@ std::int16_t RandomWhole(Machine& m, int lo, int hi);
 // A base x from lo to hi for obstacle `i` that keeps MAG pixels from the base
 // x of every other obstacle 1 to MAX (entries still 0 count as lying at 0).
 // Drawn at random; when draws keep failing, one of the free places is taken at
-// random, so the spacing holds whenever any place keeps it; when none does,
-// the place farthest from its nearest neighbour is taken. Never hangs.
-// The launch places its clouds with it too.
+// random, so the spacing holds whenever any place keeps it. None when no place
+// keeps it. Never hangs.
+std::optional<std::int16_t> SpacedX(Round& r, int i, int lo, int hi);
+// The x from lo to hi farthest from the nearest other obstacle.
+std::int16_t FarthestX(const Round& r, int i, int lo, int hi);
+// SpacedX, or FarthestX when no place keeps the spacing.
 std::int16_t SeparatedX(Round& r, int i, int lo, int hi);
 
 // The kind of a renewed obstacle: HI + 1 to PIU + KUN, each equally likely.
