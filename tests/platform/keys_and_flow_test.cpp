@@ -3,6 +3,8 @@
 
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 #include "app/program.h"
 #include "platform/headless/key_script.h"
@@ -144,6 +146,39 @@ TEST(WholeProgram, EscOnTheFirstScreenEndsWithoutFarewell) {
   EXPECT_NE(dump.find("# ostrel text dump: mode 0"), std::string::npos);
   EXPECT_EQ(ReadFile(dir.path() / "sound.txt").find("2200"), std::string::npos) << "no farewell tones";
   EXPECT_EQ(ReadFile(dir.path() / "first.png").substr(1, 3), "PNG");
+}
+
+TEST(WholeProgram, LeavingFromTheMenuShowsAndSoundsTheFarewell) {
+  TempDir dir;
+  testing::WriteFile(dir.path() / "keys.txt", "0.5 Enter\n1.5 x\n4 Right\n4.5 Space\n");
+  const auto file = [&](const char* name) { return (dir.path() / name).string(); };
+  ProgramRun r = RunOstrel("--headless --dir " + file("game") + " --keys " + file("keys.txt") +
+                           " --text-dump end:" + file("end.txt") + " --sound-log " + file("sound.txt"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::istringstream dump(ReadFile(file("end.txt")));
+  std::string head, row1, line;
+  std::getline(dump, head);
+  std::getline(dump, row1);
+  EXPECT_EQ(head.rfind("# ostrel text dump: mode 0", 0), 0u) << head;
+  EXPECT_EQ(row1.substr(0, 33), "Grazie per aver giocato ad Ostrel");
+  while (std::getline(dump, line) && line != "# foreground") {
+  }
+  std::getline(dump, line);
+  EXPECT_EQ(line.substr(0, 33), std::string(27, 'f') + std::string(6, 'e')) << "white greeting, yellow name";
+  // The sound log ends with the two falling tones, back to back.
+  std::istringstream log(ReadFile(file("sound.txt")));
+  std::vector<std::string> lines;
+  while (std::getline(log, line)) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  double s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+  char f1[16] = {}, f2[16] = {};
+  ASSERT_EQ(std::sscanf(lines[lines.size() - 2].c_str(), "%lf %lf %15s", &s1, &e1, f1), 3);
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "%lf %lf %15s", &s2, &e2, f2), 3);
+  EXPECT_STREQ(f1, "2200");
+  EXPECT_STREQ(f2, "1100");
+  EXPECT_DOUBLE_EQ(e1, s2);
+  EXPECT_NEAR(e2 - s2, 0.8 / 18.2, 0.002);
+  EXPECT_NE(r.out.find("run ended at"), std::string::npos);
 }
 
 TEST(WholeProgram, BadCommandLinesAreRefusedClearly) {
