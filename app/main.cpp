@@ -61,7 +61,8 @@ double ParseNumber(const std::string& s, const char* what) {
   } catch (const std::logic_error&) {
     used = 0;
   }
-  if (used != s.size() || !(v >= 0)) throw std::invalid_argument(std::string("bad ") + what + ": '" + s + "'");
+  if (used != s.size() || !(v >= 0))
+    throw std::invalid_argument(std::string("bad ") + what + ": '" + s + "'");
   return v;
 }
 
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
     if (o.keys) {
       std::ifstream f(*o.keys, std::ios::binary);
       if (!f) throw std::invalid_argument("cannot read the key script " + o.keys->string());
-      keys = ostrel::ParseKeyScript(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
+      keys = ostrel::ParseKeyScript(
+          std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
     }
     game_dir = ostrel::PrepareGameDir(o.dir, ostrel::ShippedDataDir(argv[0]), o.seed);
   } catch (const std::exception& e) {

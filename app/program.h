@@ -13,11 +13,11 @@ namespace ostrel {
 [[noreturn]] void MainProgram(Machine& m, SharedSettings& settings);
 
 enum ExitStatus : int {
-  kExitClean = 0,       // the program ended (farewell, Esc, window closed)
-  kExitErrorStop = 1,   // an operation failed: the error stop was shown
-  kExitUsage = 2,       // bad command line
+  kExitClean = 0,         // the program ended (farewell, Esc, window closed)
+  kExitErrorStop = 1,     // an operation failed: the error stop was shown
+  kExitUsage = 2,         // bad command line
   kExitStillRunning = 3,  // headless: the run's end time came first
-  kExitNoDisplay = 4,   // the window could not be opened
+  kExitNoDisplay = 4,     // the window could not be opened
 };
 
 // Runs the main program on a machine and turns the way it ended into the

@@ -64,8 +64,8 @@ void HeadlessFigure() {
   for (int f = 0; f < frames; ++f) FlightFrame(m, sprite, probe, f);
   const double real = std::chrono::duration<double>(Clock::now() - start).count();
   const double simulated = ostrel::ToSeconds(m.clock().Now()) - machine_start;
-  std::printf("headless: %d frames, %.1f machine s in %.3f real s: %.0f times real time (goal >= 200)\n", frames,
-              simulated, real, simulated / real);
+  std::printf("headless: %d frames, %.1f machine s in %.3f real s: %.0f times real time (goal >= 200)\n",
+              frames, simulated, real, simulated / real);
 }
 
 template <typename Loop>
@@ -85,8 +85,8 @@ void SdlFigure(const char* what, Loop loop) {
   const auto start = Clock::now();
   while (std::chrono::duration<double>(Clock::now() - start).count() < 4.0) loop(m);
   const double real = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("sdl: %s: %.1f%% of one core over %.1f s (goal < 5%%)\n", what, 100.0 * (CpuSeconds() - cpu0) / real,
-              real);
+  std::printf("sdl: %s: %.1f%% of one core over %.1f s (goal < 5%%)\n", what,
+              100.0 * (CpuSeconds() - cpu0) / real, real);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "game/saved_round.h"
 #include "game/setup.h"
 #include "platform/cp437.h"
 #include "platform/picture.h"
-#include "game/saved_round.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
 #include "ui/prompt.h"

@@ -55,7 +55,8 @@ void ShowLives(Round& r) {
 }
 
 void BonusTones(Machine& m) {
-  for (int hz = kBonusToneFromHz; hz <= kBonusToneToHz; hz += kBonusToneStepHz) m.SoundTone(hz, kBonusToneTicks);
+  for (int hz = kBonusToneFromHz; hz <= kBonusToneToHz; hz += kBonusToneStepHz)
+    m.SoundTone(hz, kBonusToneTicks);
 }
 
 void MeteorPhase(Round& r) {
@@ -143,11 +144,12 @@ void MoonApproach(Round& r) {
   const auto top = static_cast<std::int16_t>(std::clamp<int>(r.JA, 0, kMoonLowestJA));
   for (int x = kMoonFirstX; x <= kMoonLastX; x += kMoonTileWidth) {
     VISGRAF(m, static_cast<std::int16_t>(x), top, kMoonPictureWords, 1, "luna1.grh");
-    VISGRAF(m, static_cast<std::int16_t>(x), static_cast<std::int16_t>(top + kMoonTileHeight), kMoonPictureWords, 1,
-            "lunat.grh");
+    VISGRAF(m, static_cast<std::int16_t>(x), static_cast<std::int16_t>(top + kMoonTileHeight),
+            kMoonPictureWords, 1, "lunat.grh");
   }
   // Down 20 pixels every 8 frames, until the surface meets the rocket.
-  if (r.TK % kMoonStepFrames == 0 && !MoonReachesRocket(r.JA)) r.JA = static_cast<std::int16_t>(r.JA + kMoonStep);
+  if (r.TK % kMoonStepFrames == 0 && !MoonReachesRocket(r.JA))
+    r.JA = static_cast<std::int16_t>(r.JA + kMoonStep);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "game/obstacles.h"
 
-#include <optional>
-#include <vector>
-
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/round_steps.h"
 #include "platform/picture.h"
@@ -54,13 +53,20 @@ int Count(const Round& r) {
 
 const char* PictureOfKind(std::int16_t kind) {
   switch (kind) {
-    case kKindMeteor: return "meteo.grh";
-    case kKindMeteor2: return "meteo2.grh";
-    case kKindDriftLeft: return "meteo3.grh";
-    case kKindDriftRight: return "meteo4.grh";
-    case kKindSwing: return "meteo5.grh";
-    case kKindMagnet: return "calam2.grh";
-    default: return nullptr;
+    case kKindMeteor:
+      return "meteo.grh";
+    case kKindMeteor2:
+      return "meteo2.grh";
+    case kKindDriftLeft:
+      return "meteo3.grh";
+    case kKindDriftRight:
+      return "meteo4.grh";
+    case kKindSwing:
+      return "meteo5.grh";
+    case kKindMagnet:
+      return "calam2.grh";
+    default:
+      return nullptr;
   }
 }
 

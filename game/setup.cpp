@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/saved_round.h"
 #include "platform/cp437.h"
 #include "store/number_text.h"
-#include "game/saved_round.h"
 #include "ui/frames.h"
 
 namespace ostrel {

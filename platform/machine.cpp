@@ -289,7 +289,8 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> b
     for (int plane = 0; plane < 4; ++plane)
       for (int c = 0; c < w; ++c)
         if (Pixel(x1 + c, y1 + r) & (1 << plane))
-          bytes[static_cast<std::size_t>(4 + (r * 4 + plane) * bpp + c / 8)] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
+          bytes[static_cast<std::size_t>(4 + (r * 4 + plane) * bpp + c / 8)] |=
+              static_cast<std::uint8_t>(0x80 >> (c % 8));
   for (std::size_t i = 0; i < bytes.size() / 2; ++i)
     buffer[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   Spend(cost::kDrawOp + PixelCost(static_cast<long>(w) * h));
@@ -317,11 +318,21 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
       const int old = Pixel(x + c, y + r);
       int out = img;
       switch (action) {
-        case PutAction::kCopy: out = img; break;
-        case PutAction::kInvertedCopy: out = 15 - img; break;
-        case PutAction::kOr: out = old | img; break;
-        case PutAction::kAnd: out = old & img; break;
-        case PutAction::kXor: out = old ^ img; break;
+        case PutAction::kCopy:
+          out = img;
+          break;
+        case PutAction::kInvertedCopy:
+          out = 15 - img;
+          break;
+        case PutAction::kOr:
+          out = old | img;
+          break;
+        case PutAction::kAnd:
+          out = old & img;
+          break;
+        case PutAction::kXor:
+          out = old ^ img;
+          break;
       }
       SetPixelRaw(x + c, y + r, out);
     }
@@ -341,7 +352,8 @@ void Machine::Render(std::vector<std::uint32_t>& rgb, int& width, int& height) c
         for (int r = 0; r < 16; ++r) {
           std::uint8_t bits = font::k8x16[cell.ch][r];
           for (int c = 0; c < 8; ++c)
-            rgb[static_cast<std::size_t>((row * 16 + r) * width + col * 8 + c)] = (bits & (0x80 >> c)) ? fg : bg;
+            rgb[static_cast<std::size_t>((row * 16 + r) * width + col * 8 + c)] =
+                (bits & (0x80 >> c)) ? fg : bg;
         }
       }
     return;

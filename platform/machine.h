@@ -170,7 +170,8 @@ class Machine {
   int ColourArg(std::optional<int> colour) const;
   void RequireGraphics() const;
   void SetPixelRaw(int x, int y, int c) {
-    pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(c);
+    pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] =
+        static_cast<std::uint8_t>(c);
   }
   void PlotClipped(int x, int y, int c);
   void PutChar(std::uint8_t ch);

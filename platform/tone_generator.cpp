@@ -10,8 +10,7 @@ namespace ostrel {
 namespace {
 
 // Octave 6, C to B; lower octaves divide by powers of two.
-constexpr double kOctave6Hz[12] = {4186, 4435, 4699, 4978, 5274, 5588,
-                                   5920, 6272, 6645, 7040, 7459, 7902};
+constexpr double kOctave6Hz[12] = {4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902};
 // Semitone of each letter A to G within the octave that starts at C.
 constexpr int kLetterSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 
@@ -90,8 +89,8 @@ void ToneGenerator::Append(ToneKind kind, double freq_hz, std::int64_t length_ti
   // Behind the queue when something still plays or waits, else on the next tick.
   std::int64_t start = TickAt(now) + 1;
   if (!items_.empty() && TickTime(items_.back().end_tick) > now) start = items_.back().end_tick;
-  ToneItem item{start, start + length_ticks, kind == ToneKind::kTail || kind == ToneKind::kPause ? 0.0 : freq_hz,
-                kind};
+  ToneItem item{start, start + length_ticks,
+                kind == ToneKind::kTail || kind == ToneKind::kPause ? 0.0 : freq_hz, kind};
   items_.push_back(item);
   if (on_append) on_append(item);
 }
@@ -168,10 +167,14 @@ void ToneGenerator::AppendMusic(std::string_view music, Time now) {
     } else if (c == 'M') {
       if (r.AtEnd()) BadMusic();
       char style = r.Next();
-      if (style == 'N') sound_eighths_ = 7;
-      else if (style == 'L') sound_eighths_ = 8;
-      else if (style == 'S') sound_eighths_ = 6;
-      else if (style != 'F' && style != 'B') BadMusic();
+      if (style == 'N')
+        sound_eighths_ = 7;
+      else if (style == 'L')
+        sound_eighths_ = 8;
+      else if (style == 'S')
+        sound_eighths_ = 6;
+      else if (style != 'F' && style != 'B')
+        BadMusic();
     } else {
       BadMusic();
     }

@@ -1,8 +1,8 @@
 #include "store/number_text.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 
 namespace ostrel {
@@ -22,7 +22,8 @@ std::string FloatText(float v) {
   std::string digits = all.substr(0, 7);
   if (all[7] >= '5') {  // half away from zero
     int i = 6;
-    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+      digits[static_cast<std::size_t>(i)] = '0';
     if (i < 0) {
       digits = "1000000";
       ++exponent;
@@ -38,7 +39,8 @@ std::string FloatText(float v) {
     if (e >= 0) {
       out += digits + std::string(static_cast<std::size_t>(e), '0');
     } else if (n + e > 0) {
-      out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
+      out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." +
+             digits.substr(static_cast<std::size_t>(n + e));
     } else {
       out += "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
     }
@@ -58,10 +60,12 @@ double NumberValue(std::string_view text) {
   std::string num;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) num += text[i++];
   bool digits = false;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) num += text[i++], digits = true;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+    num += text[i++], digits = true;
   if (i < text.size() && text[i] == '.') {
     num += text[i++];
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) num += text[i++], digits = true;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+      num += text[i++], digits = true;
   }
   if (!digits) return 0.0;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
@@ -69,7 +73,8 @@ double NumberValue(std::string_view text) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) exp += text[j++];
     bool exp_digits = false;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) exp += text[j++], exp_digits = true;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+      exp += text[j++], exp_digits = true;
     if (exp_digits) num += exp;
   }
   return std::strtod(num.c_str(), nullptr);

@@ -13,7 +13,8 @@ namespace ostrel {
 // CAR and CAR2 (lower case) shown upper case in COLORCAR; waits for one of
 // them, erases the prompt and hands the lower-case answer back in RISPCAR.
 // Returns 0.
-std::int16_t DOMINSER(Machine& m, std::int16_t RIGA, std::int16_t COLONNA, std::int16_t COLORE, std::int16_t COLORCAR,
-                      std::string_view DOMANDA, std::string_view CAR, std::string_view CAR2, std::string& RISPCAR);
+std::int16_t DOMINSER(Machine& m, std::int16_t RIGA, std::int16_t COLONNA, std::int16_t COLORE,
+                      std::int16_t COLORCAR, std::string_view DOMANDA, std::string_view CAR,
+                      std::string_view CAR2, std::string& RISPCAR);
 
 }  // namespace ostrel

@@ -52,7 +52,8 @@ Capture ParseCapture(Capture::Kind kind, const std::string& text) {
   return c;
 }
 
-HeadlessFace::HeadlessFace(std::vector<ScriptKey> keys, std::vector<Capture> captures, std::optional<Time> until)
+HeadlessFace::HeadlessFace(std::vector<ScriptKey> keys, std::vector<Capture> captures,
+                           std::optional<Time> until)
     : keys_(std::move(keys)), captures_(std::move(captures)) {
   until_ = until ? *until : (keys_.empty() ? Time(0) : keys_.back().at) + kDefaultRunAfterLastKey;
 }
@@ -91,7 +92,8 @@ Time HeadlessFace::Sync(Machine& m) {
 }
 
 void HeadlessFace::DeliverKeys(Machine& m) {
-  while (next_key_ < keys_.size() && keys_[next_key_].at <= m.clock().Now()) m.PushKey(keys_[next_key_++].key);
+  while (next_key_ < keys_.size() && keys_[next_key_].at <= m.clock().Now())
+    m.PushKey(keys_[next_key_++].key);
 }
 
 void HeadlessFace::WaitForKey(Machine& m) {

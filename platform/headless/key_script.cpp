@@ -19,7 +19,8 @@ std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>
 }  // namespace
 
 std::string KeyStringOfName(std::string_view name) {
-  if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32 && static_cast<unsigned char>(name[0]) < 127)
+  if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32 &&
+      static_cast<unsigned char>(name[0]) < 127)
     return std::string(name);
   const std::string n = Lower(name);
   struct Named {
@@ -28,10 +29,10 @@ std::string KeyStringOfName(std::string_view name) {
     bool extended;
   };
   static constexpr Named kNames[] = {
-      {"enter", 13, false}, {"esc", 27, false},   {"space", 32, false}, {"tab", 9, false},
-      {"backspace", 8, false}, {"up", 72, true},  {"down", 80, true},   {"left", 75, true},
-      {"right", 77, true},  {"home", 71, true},   {"end", 79, true},    {"pgup", 73, true},
-      {"pgdn", 81, true},   {"ins", 82, true},    {"del", 83, true},
+      {"enter", 13, false},    {"esc", 27, false}, {"space", 32, false}, {"tab", 9, false},
+      {"backspace", 8, false}, {"up", 72, true},   {"down", 80, true},   {"left", 75, true},
+      {"right", 77, true},     {"home", 71, true}, {"end", 79, true},    {"pgup", 73, true},
+      {"pgdn", 81, true},      {"ins", 82, true},  {"del", 83, true},
   };
   for (const auto& k : kNames)
     if (n == k.name) return k.extended ? Extended(k.code) : std::string(1, static_cast<char>(k.code));

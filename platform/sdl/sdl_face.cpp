@@ -48,43 +48,76 @@ std::string KeyString(const SDL_Keysym& k) {
   const bool alt = (k.mod & KMOD_ALT) != 0;
   switch (k.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "\r";
-    case SDLK_ESCAPE: return "\x1b";
-    case SDLK_SPACE: return " ";
-    case SDLK_TAB: return shift ? Extended(15) : "\t";
-    case SDLK_BACKSPACE: return "\b";
-    case SDLK_UP: return Extended(72);
-    case SDLK_DOWN: return Extended(80);
-    case SDLK_LEFT: return Extended(75);
-    case SDLK_RIGHT: return Extended(77);
-    case SDLK_HOME: return Extended(71);
-    case SDLK_END: return Extended(79);
-    case SDLK_PAGEUP: return Extended(73);
-    case SDLK_PAGEDOWN: return Extended(81);
-    case SDLK_INSERT: return Extended(82);
-    case SDLK_DELETE: return Extended(83);
-    case SDLK_F11: return Extended(133);
-    case SDLK_F12: return Extended(134);
-    default: break;
+    case SDLK_KP_ENTER:
+      return "\r";
+    case SDLK_ESCAPE:
+      return "\x1b";
+    case SDLK_SPACE:
+      return " ";
+    case SDLK_TAB:
+      return shift ? Extended(15) : "\t";
+    case SDLK_BACKSPACE:
+      return "\b";
+    case SDLK_UP:
+      return Extended(72);
+    case SDLK_DOWN:
+      return Extended(80);
+    case SDLK_LEFT:
+      return Extended(75);
+    case SDLK_RIGHT:
+      return Extended(77);
+    case SDLK_HOME:
+      return Extended(71);
+    case SDLK_END:
+      return Extended(79);
+    case SDLK_PAGEUP:
+      return Extended(73);
+    case SDLK_PAGEDOWN:
+      return Extended(81);
+    case SDLK_INSERT:
+      return Extended(82);
+    case SDLK_DELETE:
+      return Extended(83);
+    case SDLK_F11:
+      return Extended(133);
+    case SDLK_F12:
+      return Extended(134);
+    default:
+      break;
   }
   if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return Extended(59 + (k.sym - SDLK_F1));
-  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9 && (k.mod & KMOD_NUM)) return std::string(1, '1' + (k.sym - SDLK_KP_1));
+  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9 && (k.mod & KMOD_NUM))
+    return std::string(1, '1' + (k.sym - SDLK_KP_1));
   if (k.sym == SDLK_KP_0 && (k.mod & KMOD_NUM)) return "0";
   switch (k.sym) {  // the keypad without Num Lock: the arrows and their neighbours
-    case SDLK_KP_8: return Extended(72);
-    case SDLK_KP_2: return Extended(80);
-    case SDLK_KP_4: return Extended(75);
-    case SDLK_KP_6: return Extended(77);
-    case SDLK_KP_7: return Extended(71);
-    case SDLK_KP_1: return Extended(79);
-    case SDLK_KP_9: return Extended(73);
-    case SDLK_KP_3: return Extended(81);
-    case SDLK_KP_PLUS: return "+";
-    case SDLK_KP_MINUS: return "-";
-    case SDLK_KP_MULTIPLY: return "*";
-    case SDLK_KP_DIVIDE: return "/";
-    case SDLK_KP_PERIOD: return ".";
-    default: break;
+    case SDLK_KP_8:
+      return Extended(72);
+    case SDLK_KP_2:
+      return Extended(80);
+    case SDLK_KP_4:
+      return Extended(75);
+    case SDLK_KP_6:
+      return Extended(77);
+    case SDLK_KP_7:
+      return Extended(71);
+    case SDLK_KP_1:
+      return Extended(79);
+    case SDLK_KP_9:
+      return Extended(73);
+    case SDLK_KP_3:
+      return Extended(81);
+    case SDLK_KP_PLUS:
+      return "+";
+    case SDLK_KP_MINUS:
+      return "-";
+    case SDLK_KP_MULTIPLY:
+      return "*";
+    case SDLK_KP_DIVIDE:
+      return "/";
+    case SDLK_KP_PERIOD:
+      return ".";
+    default:
+      break;
   }
   if (alt) return "";
   if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
@@ -98,13 +131,17 @@ std::string KeyString(const SDL_Keysym& k) {
     SDL_Keycode sym;
     char plain, shifted;
   } kTypewriter[] = {
-      {SDLK_1, '1', '!'},         {SDLK_2, '2', '@'},          {SDLK_3, '3', '#'},
-      {SDLK_4, '4', '$'},         {SDLK_5, '5', '%'},          {SDLK_6, '6', '^'},
-      {SDLK_7, '7', '&'},         {SDLK_8, '8', '*'},          {SDLK_9, '9', '('},
-      {SDLK_0, '0', ')'},         {SDLK_MINUS, '-', '_'},      {SDLK_EQUALS, '=', '+'},
-      {SDLK_LEFTBRACKET, '[', '{'}, {SDLK_RIGHTBRACKET, ']', '}'}, {SDLK_BACKSLASH, '\\', '|'},
-      {SDLK_SEMICOLON, ';', ':'}, {SDLK_QUOTE, '\'', '"'},     {SDLK_BACKQUOTE, '`', '~'},
-      {SDLK_COMMA, ',', '<'},     {SDLK_PERIOD, '.', '>'},     {SDLK_SLASH, '/', '?'},
+      {SDLK_1, '1', '!'},           {SDLK_2, '2', '@'},
+      {SDLK_3, '3', '#'},           {SDLK_4, '4', '$'},
+      {SDLK_5, '5', '%'},           {SDLK_6, '6', '^'},
+      {SDLK_7, '7', '&'},           {SDLK_8, '8', '*'},
+      {SDLK_9, '9', '('},           {SDLK_0, '0', ')'},
+      {SDLK_MINUS, '-', '_'},       {SDLK_EQUALS, '=', '+'},
+      {SDLK_LEFTBRACKET, '[', '{'}, {SDLK_RIGHTBRACKET, ']', '}'},
+      {SDLK_BACKSLASH, '\\', '|'},  {SDLK_SEMICOLON, ';', ':'},
+      {SDLK_QUOTE, '\'', '"'},      {SDLK_BACKQUOTE, '`', '~'},
+      {SDLK_COMMA, ',', '<'},       {SDLK_PERIOD, '.', '>'},
+      {SDLK_SLASH, '/', '?'},
   };
   for (const auto& t : kTypewriter)
     if (t.sym == k.sym) return std::string(1, shift ? t.shifted : t.plain);
@@ -134,7 +171,8 @@ struct Speaker {
   void Render(float* out, int n) {
     std::lock_guard lock(mutex);
     const double expected = static_cast<double>(machine_now_ns.load()) * 1e-9;
-    if (audio_time_s < 0 || std::abs(audio_time_s - expected) > ToSeconds(kAudioDriftLimit)) audio_time_s = expected;
+    if (audio_time_s < 0 || std::abs(audio_time_s - expected) > ToSeconds(kAudioDriftLimit))
+      audio_time_s = expected;
     const double dt = 1.0 / kAudioRate;
     const double sub_dt = dt / kOversample;
     // A one-pole low-pass near 5 kHz and a slow DC blocker.
@@ -142,9 +180,11 @@ struct Speaker {
     const double dc_k = 1.0 - std::exp(-2.0 * M_PI * 20.0 * dt);
     for (int i = 0; i < n; ++i) {
       const double t = audio_time_s + i * dt;
-      while (!items.empty() && ToSeconds(ToneGenerator::TickTime(items.front().end_tick)) <= t) items.pop_front();
+      while (!items.empty() && ToSeconds(ToneGenerator::TickTime(items.front().end_tick)) <= t)
+        items.pop_front();
       double freq = 0;
-      if (!items.empty() && ToSeconds(ToneGenerator::TickTime(items.front().start_tick)) <= t && items.front().Sounds())
+      if (!items.empty() && ToSeconds(ToneGenerator::TickTime(items.front().start_tick)) <= t &&
+          items.front().Sounds())
         freq = items.front().freq_hz;
       double level = 0;
       if (freq > 0 && freq < kAudioRate / 2.0) {
@@ -165,7 +205,8 @@ struct Speaker {
 };
 
 void AudioCallback(void* user, Uint8* stream, int len) {
-  static_cast<Speaker*>(user)->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+  static_cast<Speaker*>(user)->Render(reinterpret_cast<float*>(stream),
+                                      len / static_cast<int>(sizeof(float)));
 }
 
 }  // namespace
@@ -199,7 +240,8 @@ struct SdlFace::Impl {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: throw ProgramEnd{false};
+        case SDL_QUIT:
+          throw ProgramEnd{false};
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
           if (std::string key = KeyString(e.key.keysym); !key.empty()) {
@@ -212,8 +254,11 @@ struct SdlFace::Impl {
         case SDL_KEYUP:
           if (e.key.keysym.sym == held) held = SDLK_UNKNOWN;
           break;
-        case SDL_WINDOWEVENT: dirty_window = true; break;
-        default: break;
+        case SDL_WINDOWEVENT:
+          dirty_window = true;
+          break;
+        default:
+          break;
       }
     }
     if (held != SDLK_UNKNOWN) {
@@ -237,8 +282,9 @@ struct SdlFace::Impl {
       area_h = out_h;
       area_w = out_h * 4 / 3;
     }
-    const int want_scale = std::clamp(
-        static_cast<int>(std::ceil(std::max(static_cast<double>(area_w) / w, static_cast<double>(area_h) / h))), 1, 8);
+    const int want_scale = std::clamp(static_cast<int>(std::ceil(std::max(static_cast<double>(area_w) / w,
+                                                                          static_cast<double>(area_h) / h))),
+                                      1, 8);
     if (w != screen_w || h != screen_h) {
       if (screen) SDL_DestroyTexture(screen);
       screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -268,8 +314,9 @@ struct SdlFace::Impl {
     // show fewer pictures a second rather than keep a core busy.
     const double cpu_s = ProcessCpuSeconds() - cpu_before;
     present_cpu_s = present_cpu_s == 0 ? cpu_s : 0.9 * present_cpu_s + 0.1 * cpu_s;
-    present_every = std::max(display_period, std::chrono::duration_cast<Duration>(std::chrono::duration<double>(
-                                                 present_cpu_s / kPresentCpuShare)));
+    present_every =
+        std::max(display_period, std::chrono::duration_cast<Duration>(
+                                     std::chrono::duration<double>(present_cpu_s / kPresentCpuShare)));
     present_every = std::min(present_every, kSlowestPresent);
   }
 
@@ -320,8 +367,9 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   const char* x11 = SDL_getenv("DISPLAY");
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
   if (!chosen && !(x11 && *x11) && !(wayland && *wayland)) {
-    error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); without a display, try "
-            "--headless";
+    error =
+        "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); without a display, try "
+        "--headless";
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -332,9 +380,11 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   // a player would see no window at all, so say so instead.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && !chosen &&
-      (std::string(driver) == "offscreen" || std::string(driver) == "dummy" || std::string(driver) == "evdev")) {
-    error = "cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); without a display, try "
-            "--headless";
+      (std::string(driver) == "offscreen" || std::string(driver) == "dummy" ||
+       std::string(driver) == "evdev")) {
+    error =
+        "cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); without a display, try "
+        "--headless";
     SDL_Quit();
     return nullptr;
   }
@@ -347,9 +397,10 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
     impl->present_every = impl->display_period;
   }
   if (width <= 0) width = 960;
-  impl->window = SDL_CreateWindow("Ostrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, width * 3 / 4,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                      (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  impl->window =
+      SDL_CreateWindow("Ostrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, width * 3 / 4,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!impl->renderer) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";

@@ -3,7 +3,6 @@
 #include "app/intro.h"
 
 #include <gtest/gtest.h>
-#include "support/screen_checks.h"
 
 #include <set>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "front_support.h"
 #include "platform/cp437.h"
+#include "support/screen_checks.h"
 
 namespace ostrel {
 namespace {

@@ -80,9 +80,9 @@ TEST(Milestones, TheMixOfObstaclesChangesAlongTheWay) {
     float from;  // the change happens above this distance
     std::int16_t PIU, HI, KUN, UG;
   };
-  const Step steps[] = {{40000, 3, 0, 0, 1},  {80000, 4, 0, 0, 1},  {90000, 4, 0, 0, 2},  {100000, 4, 0, 0, 3},
-                        {140000, 4, 2, 0, 3}, {160000, 4, 2, 1, 3}, {200000, 4, 2, 2, 3}, {270000, 4, 4, 2, 3},
-                        {280000, 4, 5, 2, 3}};
+  const Step steps[] = {{40000, 3, 0, 0, 1},  {80000, 4, 0, 0, 1},  {90000, 4, 0, 0, 2},
+                        {100000, 4, 0, 0, 3}, {140000, 4, 2, 0, 3}, {160000, 4, 2, 1, 3},
+                        {200000, 4, 2, 2, 3}, {270000, 4, 4, 2, 3}, {280000, 4, 5, 2, 3}};
   RoundRig t(3);
   Round& r = t.round();
   r.JL = 1, r.PIU = 2, r.JI = 1;  // the second bonus is not looked at here

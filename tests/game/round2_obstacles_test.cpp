@@ -244,7 +244,8 @@ TEST(Obstacles, ReDealEmptiesThePlayAreaAndKeepsTheKinds) {
   Round& r = t.round();
   t.m().FillBox(0, 0, 639, 170, 6);
   for (int i = 1; i <= 5; ++i) {
-    r.W[i] = static_cast<std::int16_t>(i), r.UP[i] = 0, r.RINU[i] = static_cast<std::int16_t>(40 + 100 * (i - 1));
+    r.W[i] = static_cast<std::int16_t>(i), r.UP[i] = 0,
+    r.RINU[i] = static_cast<std::int16_t>(40 + 100 * (i - 1));
     r.FA[i] = 70, r.AX[i] = 4, r.AR[i] = 4, r.AM[i] = -3, r.ROF[i] = 33, r.LUG[i] = -3;
   }
   ObstacleRedeal(r);

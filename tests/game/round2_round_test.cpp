@@ -19,8 +19,8 @@ using testing::SavedRound;
 using testing::SolidPicture;
 
 // Fast cruising: 25000 km/h, 46 km a frame, obstacles falling 3 pixels.
-const std::map<std::string, std::string> kTopSpeed = {{"ZEL", "25000"}, {"HJ", "3"}, {"BJ", "46"}, {"TJ", "2"},
-                                                      {"MM", "140"},   {"Z", "1.9"}, {"E", "19"}};
+const std::map<std::string, std::string> kTopSpeed = {
+    {"ZEL", "25000"}, {"HJ", "3"}, {"BJ", "46"}, {"TJ", "2"}, {"MM", "140"}, {"Z", "1.9"}, {"E", "19"}};
 
 // Obstacles frozen while still invisible: nothing falls on the rocket.
 const std::map<std::string, std::vector<int>> kOutOfTheWay = {{"UP", {1, 1, 1}}};
@@ -39,10 +39,10 @@ std::string Text(Machine& m, int row, int col, int n) {
 
 // Values of line 1 of salva.dt by name.
 std::map<std::string, std::string> SavedValues(const std::string& file) {
-  static const char* const kNames[37] = {"ZTER", "ZLUN", "FU", "JA", "TK", "HI", "JL", "Z1", "ZEL", "HJ",
-                                         "BJ", "TJ", "COCAR", "MICAR", "KL", "ZUC", "EXTRA", "JH", "MAX", "MAG",
-                                         "YU", "QQ", "Z", "E", "PIU", "UG", "J", "YY", "LU", "COJ",
-                                         "LL", "U", "CARB", "KUN", "MM", "NN", "JI"};
+  static const char* const kNames[37] = {
+      "ZTER",  "ZLUN", "FU",  "JA",    "TK", "HI",  "JL",   "Z1",  "ZEL", "HJ", "BJ", "TJ",  "COCAR",
+      "MICAR", "KL",   "ZUC", "EXTRA", "JH", "MAX", "MAG",  "YU",  "QQ",  "Z",  "E",  "PIU", "UG",
+      "J",     "YY",   "LU",  "COJ",   "LL", "U",   "CARB", "KUN", "MM",  "NN", "JI"};
   std::map<std::string, std::string> v;
   const std::string line = file.substr(0, file.find("\r\n"));
   std::size_t at = 0;
@@ -85,8 +85,12 @@ TEST(RoundToTheMoon, TheMixesChangeAtTheirMilestones) {
       {"139990", {{"PIU", "4"}, {"UG", "3"}, {"JI", "0"}}, {{"HI", "2"}, {"KUN", "0"}}},
       {"159990", {{"PIU", "4"}, {"UG", "3"}, {"HI", "2"}}, {{"HI", "2"}, {"KUN", "1"}}},
       {"199990", {{"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "1"}}, {{"HI", "2"}, {"KUN", "2"}}},
-      {"269990", {{"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}, {"JI", "1"}}, {{"HI", "4"}, {"KUN", "2"}}},
-      {"279990", {{"PIU", "4"}, {"UG", "3"}, {"HI", "4"}, {"KUN", "2"}, {"JI", "1"}}, {{"HI", "5"}, {"KUN", "2"}}},
+      {"269990",
+       {{"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}, {"JI", "1"}},
+       {{"HI", "4"}, {"KUN", "2"}}},
+      {"279990",
+       {{"PIU", "4"}, {"UG", "3"}, {"HI", "4"}, {"KUN", "2"}, {"JI", "1"}},
+       {{"HI", "5"}, {"KUN", "2"}}},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -111,22 +115,25 @@ TEST(RoundToTheMoon, BonusLives) {
                         {true, "0", "9", "-1"},  {true, "1", "8", "0"},  {true, "7", "5", "3"}};
   for (const Case& c : cases) {
     Rig rig;
-    auto values = c.second ? With(kTopSpeed, {{"ZTER", "209990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}})
-                           : With(kTopSpeed, {{"ZTER", "99990"}, {"PIU", "4"}, {"UG", "2"}, {"JI", "1"}});
+    auto values =
+        c.second ? With(kTopSpeed, {{"ZTER", "209990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}})
+                 : With(kTopSpeed, {{"ZTER", "99990"}, {"PIU", "4"}, {"UG", "2"}, {"JI", "1"}});
     values["NN"] = c.nn;
     const auto run = PlayResumed(rig, SavedRound(values, 3, kOutOfTheWay), "3 s\n", 3.3);
     ASSERT_EQ(run.error, "");
-    EXPECT_EQ(Text(rig.m(), 22, 75, 2), std::string(c.lives) + " ") << c.nn << (c.second ? " second" : " first");
+    EXPECT_EQ(Text(rig.m(), 22, 75, 2), std::string(c.lives) + " ")
+        << c.nn << (c.second ? " second" : " first");
     EXPECT_EQ(SavedValues(rig.Read("salva.dt")).at("NN"), c.nn_after);
     int rising = 0;
-    for (const ToneItem& t : rig.m().tones().Items()) rising += t.kind == ToneKind::kTone && t.freq_hz == 1900;
+    for (const ToneItem& t : rig.m().tones().Items())
+      rising += t.kind == ToneKind::kTone && t.freq_hz == 1900;
     EXPECT_EQ(rising, 1) << "one run of rising tones";
   }
 }
 
 TEST(RoundToTheMoon, TheLandingAdviceWaitsThenTheFieldIsEmptyAndSavingRefused) {
-  const auto saved = SavedRound(With(kTopSpeed, {{"ZTER", "329990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"},
-                                                 {"KUN", "2"}, {"JI", "1"}}));
+  const auto saved = SavedRound(With(
+      kTopSpeed, {{"ZTER", "329990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"}}));
   {
     Rig rig;
     const auto run = PlayResumed(rig, saved, "", 3.0);
@@ -152,9 +159,19 @@ TEST(RoundToTheMoon, TheLandingAdviceWaitsThenTheFieldIsEmptyAndSavingRefused) {
 
 // Close to the Moon after the landing advice, slow.
 std::string NearTheMoon(const char* speed) {
-  return SavedRound({{"ZTER", "339890"}, {"ZLUN", "110"}, {"ZEL", speed}, {"KL", "10"}, {"ZUC", ".01"},
-                     {"JL", "2"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"},
-                     {"U", "79"}, {"CARB", "1"}},
+  return SavedRound({{"ZTER", "339890"},
+                     {"ZLUN", "110"},
+                     {"ZEL", speed},
+                     {"KL", "10"},
+                     {"ZUC", ".01"},
+                     {"JL", "2"},
+                     {"PIU", "4"},
+                     {"UG", "3"},
+                     {"HI", "5"},
+                     {"KUN", "2"},
+                     {"JI", "1"},
+                     {"U", "79"},
+                     {"CARB", "1"}},
                     3, {{"UP", {1, 1, 1}}});
 }
 
@@ -199,7 +216,8 @@ TEST(RoundToTheMoon, ACollisionWithLivesLeftRestartsTheFlight) {
   EXPECT_EQ(Text(m, 10, 32, 16), std::string(16, ' ')) << "the message went with the re-deal";
   std::vector<double> wreck;
   for (const ToneItem& t : m.tones().Items())
-    if (t.kind == ToneKind::kTone && (t.freq_hz == 40 || t.freq_hz == 45 || t.freq_hz == 55 || t.freq_hz == 42))
+    if (t.kind == ToneKind::kTone &&
+        (t.freq_hz == 40 || t.freq_hz == 45 || t.freq_hz == 55 || t.freq_hz == 42))
       wreck.push_back(t.freq_hz);  // the wreck's tones that the engine never plays at rest
   EXPECT_EQ(wreck, (std::vector<double>{40, 45, 55, 42}));
   EXPECT_GT(LeadingNumber(Text(m, 22, 39, 7)), 2020) << "the flight goes on";
@@ -261,8 +279,8 @@ TEST(RoundToTheMoon, LongRunsOfRandomKeysThroughEveryPhase) {
       {{"ZTER", "285000"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"}},
       {{"ZTER", "325000"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"}},
   };
-  const char* const keys[] = {"Up", "Up", "Up", "Down", "Left", "Left", "Right", "Right", "F1", "F2",
-                              "Enter", "s", "x", "Space", "p"};
+  const char* const keys[] = {"Up", "Up", "Up",    "Down", "Left", "Left",  "Right", "Right",
+                              "F1", "F2", "Enter", "s",    "x",    "Space", "p"};
   std::mt19937 random(20260101);
   int frames_flown = 0;
   for (const auto& start : starts) {
@@ -273,8 +291,8 @@ TEST(RoundToTheMoon, LongRunsOfRandomKeysThroughEveryPhase) {
       script += std::to_string(at) + " " + keys[random() % std::size(keys)] + "\n";
     }
     Rig rig;
-    const auto run = PlayResumed(rig, SavedRound(With(With(kTopSpeed, {{"NN", "-20"}, {"CARB", "-30"}}), start)),
-                                 script, 60);
+    const auto run = PlayResumed(
+        rig, SavedRound(With(With(kTopSpeed, {{"NN", "-20"}, {"CARB", "-30"}}), start)), script, 60);
     EXPECT_EQ(run.error, "") << start.at("ZTER");
     if (!run.end) {
       EXPECT_GE(rig.Now(), 59.0) << start.at("ZTER") << ": ran its whole time";

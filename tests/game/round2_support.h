@@ -16,9 +16,9 @@ struct RoundRig {
   explicit RoundRig(int obstacles = 3, std::string_view keys = "") {
     if (!keys.empty()) rig.Keys(keys, 600);
     // A picture the shipped data does not hold (yet) is a single blank pixel.
-    for (const char* name : {"nuvo.grh", "meteo.grh", "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh",
-                             "calam2.grh", "luna1.grh", "lunat.grh", "coll1.grh", "coll2.grh", "coll3.grh",
-                             "coll4.grh"})
+    for (const char* name :
+         {"nuvo.grh", "meteo.grh", "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh", "calam2.grh",
+          "luna1.grh", "lunat.grh", "coll1.grh", "coll2.grh", "coll3.grh", "coll4.grh"})
       if (!rig.Exists(name)) rig.Write(name, std::string("\xFD\0\0\0\0\x08\0\x01\0\x01\0\0\0\0\0", 15));
     settings.MAX = static_cast<std::int16_t>(obstacles);
     rig.m().SetScreenMode(8);
@@ -84,10 +84,11 @@ inline std::string SolidPicture(int w, int h, int colour) {
 // The files a round reads, where the game folder does not hold them (yet):
 // blank pictures, the Moon's tiles as solid dust, the cockpit colours.
 inline void SeedRoundFiles(Rig& rig) {
-  for (const char* name : {"razzo.grh", "razcap.grh", "fuoc3.grh", "fuo11.grh", "fuoco.grh", "fuoco2.grh",
-                           "teral.grh", "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh", "rampa.grh",
-                           "nuvo.grh", "meteo.grh", "meteo2.grh", "meteo3.grh", "meteo4.grh", "meteo5.grh",
-                           "calam2.grh", "coll1.grh", "coll2.grh", "coll3.grh", "coll4.grh"})
+  for (const char* name :
+       {"razzo.grh",  "razcap.grh", "fuoc3.grh",  "fuo11.grh",   "fuoco.grh",   "fuoco2.grh",
+        "teral.grh",  "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh", "rampa.grh",
+        "nuvo.grh",   "meteo.grh",  "meteo2.grh", "meteo3.grh",  "meteo4.grh",  "meteo5.grh",
+        "calam2.grh", "coll1.grh",  "coll2.grh",  "coll3.grh",   "coll4.grh"})
     if (!rig.Exists(name)) rig.Write(name, SolidPicture(1, 1, 0));
   for (const char* name : {"luna1.grh", "lunat.grh"})
     if (!rig.Exists(name)) rig.Write(name, SolidPicture(40, 20, 7));
@@ -99,19 +100,47 @@ inline void SeedRoundFiles(Rig& rig) {
 // whole obstacle tables by name ("RINU" -> {280, 40, 500}).
 inline std::string SavedRound(const std::map<std::string, std::string>& changes = {}, int count = 3,
                               const std::map<std::string, std::vector<int>>& tables = {}) {
-  static const char* const kNames[37] = {"ZTER", "ZLUN", "FU",    "JA",    "TK",  "HI",  "JL",    "Z1",
-                                         "ZEL",  "HJ",   "BJ",    "TJ",    "COCAR", "MICAR", "KL", "ZUC",
-                                         "EXTRA", "JH",  "MAX",   "MAG",   "YU",  "QQ",  "Z",     "E",
-                                         "PIU",  "UG",   "J",     "YY",    "LU",  "COJ", "LL",    "U",
-                                         "CARB", "KUN",  "MM",    "NN",    "JI"};
-  std::map<std::string, std::string> v = {
-      {"ZTER", "5000"}, {"ZLUN", "335000"}, {"FU", "0"},    {"JA", "1"},     {"TK", "0"},     {"HI", "0"},
-      {"JL", "1"},      {"Z1", ".95"},      {"ZEL", "542"}, {"HJ", "1"},     {"BJ", "1"},     {"TJ", "0"},
-      {"COCAR", "0"},   {"MICAR", "0"},     {"KL", "1092"}, {"ZUC", ".1"},   {"EXTRA", "400"}, {"JH", "1"},
-      {"MAX", std::to_string(count)},       {"MAG", count == 5 ? "60" : "95"}, {"YU", "0"},     {"QQ", "0"},
-      {"Z", "0"},       {"E", "0"},         {"PIU", "2"},   {"UG", "0"},     {"J", "0"},      {"YY", "0"},
-      {"LU", "0"},      {"COJ", "0"},       {"LL", "0"},    {"U", "1"},      {"CARB", "0"},   {"KUN", "0"},
-      {"MM", "0"},      {"NN", "0"},        {"JI", "0"}};
+  static const char* const kNames[37] = {
+      "ZTER",  "ZLUN", "FU",  "JA",    "TK", "HI",  "JL",   "Z1",  "ZEL", "HJ", "BJ", "TJ",  "COCAR",
+      "MICAR", "KL",   "ZUC", "EXTRA", "JH", "MAX", "MAG",  "YU",  "QQ",  "Z",  "E",  "PIU", "UG",
+      "J",     "YY",   "LU",  "COJ",   "LL", "U",   "CARB", "KUN", "MM",  "NN", "JI"};
+  std::map<std::string, std::string> v = {{"ZTER", "5000"},
+                                          {"ZLUN", "335000"},
+                                          {"FU", "0"},
+                                          {"JA", "1"},
+                                          {"TK", "0"},
+                                          {"HI", "0"},
+                                          {"JL", "1"},
+                                          {"Z1", ".95"},
+                                          {"ZEL", "542"},
+                                          {"HJ", "1"},
+                                          {"BJ", "1"},
+                                          {"TJ", "0"},
+                                          {"COCAR", "0"},
+                                          {"MICAR", "0"},
+                                          {"KL", "1092"},
+                                          {"ZUC", ".1"},
+                                          {"EXTRA", "400"},
+                                          {"JH", "1"},
+                                          {"MAX", std::to_string(count)},
+                                          {"MAG", count == 5 ? "60" : "95"},
+                                          {"YU", "0"},
+                                          {"QQ", "0"},
+                                          {"Z", "0"},
+                                          {"E", "0"},
+                                          {"PIU", "2"},
+                                          {"UG", "0"},
+                                          {"J", "0"},
+                                          {"YY", "0"},
+                                          {"LU", "0"},
+                                          {"COJ", "0"},
+                                          {"LL", "0"},
+                                          {"U", "1"},
+                                          {"CARB", "0"},
+                                          {"KUN", "0"},
+                                          {"MM", "0"},
+                                          {"NN", "0"},
+                                          {"JI", "0"}};
   for (const auto& [name, value] : changes) v.at(name) = value;
   std::string text;
   for (int i = 0; i < 37; ++i) text += (i ? "," : "") + v.at(kNames[i]);
@@ -121,7 +150,8 @@ inline std::string SavedRound(const std::map<std::string, std::string>& changes 
   for (int t = 0; t < 9; ++t)
     for (int i = 1; i <= count; ++i) {
       int value = kDefault[t] >= 0 ? kDefault[t] : 40 + 100 * (i - 1);
-      if (auto it = tables.find(kTables[t]); it != tables.end()) value = it->second.at(static_cast<std::size_t>(i - 1));
+      if (auto it = tables.find(kTables[t]); it != tables.end())
+        value = it->second.at(static_cast<std::size_t>(i - 1));
       text += std::to_string(value) + "\r\n";
     }
   return text;

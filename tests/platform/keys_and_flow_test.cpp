@@ -1,7 +1,6 @@
 // Keys, the clock, the error stop, the farewell and whole headless runs.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -15,8 +14,8 @@ namespace {
 
 using testing::ProgramRun;
 using testing::ReadFile;
-using testing::RunOstrel;
 using testing::Rig;
+using testing::RunOstrel;
 using testing::TempDir;
 
 TEST(Keys, StringsOfTheKeysTheGameReads) {
@@ -25,9 +24,9 @@ TEST(Keys, StringsOfTheKeysTheGameReads) {
     std::string poll;
   };
   const std::string nul(1, '\0');
-  const Case cases[] = {{"Enter", "\r"},      {"Esc", "\x1b"},     {"Space", " "},       {"s", "s"},
-                        {"S", "S"},           {"Up", nul + "H"},   {"Down", nul + "P"},  {"Left", nul + "K"},
-                        {"Right", nul + "M"}, {"F1", nul + ";"},   {"F2", nul + "<"},    {"chr:65", "A"}};
+  const Case cases[] = {{"Enter", "\r"},      {"Esc", "\x1b"},   {"Space", " "},      {"s", "s"},
+                        {"S", "S"},           {"Up", nul + "H"}, {"Down", nul + "P"}, {"Left", nul + "K"},
+                        {"Right", nul + "M"}, {"F1", nul + ";"}, {"F2", nul + "<"},   {"chr:65", "A"}};
   for (const auto& c : cases) EXPECT_EQ(KeyStringOfName(c.name), c.poll) << c.name;
   EXPECT_EQ(KeyStringOfName("Nonsense"), "");
 }
@@ -136,9 +135,10 @@ TEST(Farewell, GreetingColoursAndTwoFallingTones) {
 TEST(WholeProgram, EscOnTheFirstScreenEndsWithoutFarewell) {
   TempDir dir;
   testing::WriteFile(dir.path() / "keys.txt", "0.5 Esc\n");
-  ProgramRun r = RunOstrel("--headless --dir " + dir.path().string() + " --keys " + (dir.path() / "keys.txt").string() +
-                    " --text-dump end:" + (dir.path() / "end.txt").string() + " --sound-log " +
-                    (dir.path() / "sound.txt").string() + " --screenshot 0.2:" + (dir.path() / "first.png").string());
+  ProgramRun r = RunOstrel(
+      "--headless --dir " + dir.path().string() + " --keys " + (dir.path() / "keys.txt").string() +
+      " --text-dump end:" + (dir.path() / "end.txt").string() + " --sound-log " +
+      (dir.path() / "sound.txt").string() + " --screenshot 0.2:" + (dir.path() / "first.png").string());
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("run ended at 0.5"), std::string::npos) << r.out;
   const std::string dump = ReadFile(dir.path() / "end.txt");
@@ -182,7 +182,8 @@ TEST(WholeProgram, LeavingFromTheMenuShowsAndSoundsTheFarewell) {
 }
 
 TEST(WholeProgram, BadCommandLinesAreRefusedClearly) {
-  for (const char* args : {"--bogus", "--headless --until x", "--screenshot 1:a.png", "--headless --keys /nonexistent"}) {
+  for (const char* args :
+       {"--bogus", "--headless --until x", "--screenshot 1:a.png", "--headless --keys /nonexistent"}) {
     ProgramRun r = RunOstrel(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.out.find("ostrel: "), std::string::npos) << args;
@@ -191,7 +192,8 @@ TEST(WholeProgram, BadCommandLinesAreRefusedClearly) {
 
 TEST(WholeProgram, NoDisplayIsOneClearLineAndAStatus) {
   TempDir dir;
-  ProgramRun r = RunOstrel("--dir " + dir.path().string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  ProgramRun r =
+      RunOstrel("--dir " + dir.path().string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
@@ -201,9 +203,10 @@ TEST(WholeProgram, SameKeysSameTimeOfDaySameRun) {
   TempDir dir;
   testing::WriteFile(dir.path() / "keys.txt", "0.5 Enter\n1.5 x\n");
   auto once = [&](const char* name) {
-    ProgramRun r = RunOstrel("--headless --time-of-day 12:00:00 --dir " + dir.path().string() + " --keys " +
-                      (dir.path() / "keys.txt").string() + " --until 6 --sound-log " + (dir.path() / name).string() +
-                      " --text-dump end:" + (dir.path() / name).string() + ".txt");
+    ProgramRun r =
+        RunOstrel("--headless --time-of-day 12:00:00 --dir " + dir.path().string() + " --keys " +
+                  (dir.path() / "keys.txt").string() + " --until 6 --sound-log " +
+                  (dir.path() / name).string() + " --text-dump end:" + (dir.path() / name).string() + ".txt");
     EXPECT_EQ(r.status, 3) << r.out;
     return ReadFile(dir.path() / name) + ReadFile(dir.path() / (std::string(name) + ".txt"));
   };

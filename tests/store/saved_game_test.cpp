@@ -1,5 +1,4 @@
 // The saved game and its flag on disk.
-#include "game/saved_round.h"
 #include "store/saved_game.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "game/round_state.h"
+#include "game/saved_round.h"
 #include "support/rig.h"
 
 namespace ostrel {

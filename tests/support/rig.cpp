@@ -1,12 +1,13 @@
 #include "support/rig.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/game_dir.h"
 #include "app/program.h"
