@@ -21,6 +21,10 @@ using Steady = std::chrono::steady_clock;
 constexpr Duration kSyncEvery = std::chrono::milliseconds(4);  // machine time between sync points
 constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
 constexpr Duration kAudioDriftLimit = std::chrono::milliseconds(60);
+// The speaker plays this far behind the machine, so that a tone is always in
+// the schedule before its first sample is made, even the shortest ones of top
+// speed queued while the device was already filling its buffer.
+constexpr Duration kAudioLag = std::chrono::milliseconds(25);
 constexpr int kAudioRate = 48000;
 constexpr int kAudioBufferSamples = 512;
 constexpr int kOversample = 8;
@@ -170,7 +174,7 @@ struct Speaker {
 
   void Render(float* out, int n) {
     std::lock_guard lock(mutex);
-    const double expected = static_cast<double>(machine_now_ns.load()) * 1e-9;
+    const double expected = static_cast<double>(machine_now_ns.load()) * 1e-9 - ToSeconds(kAudioLag);
     if (audio_time_s < 0 || std::abs(audio_time_s - expected) > ToSeconds(kAudioDriftLimit))
       audio_time_s = expected;
     const double dt = 1.0 / kAudioRate;
