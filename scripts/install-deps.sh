@@ -3,7 +3,7 @@
 # only what is missing (with sudo when not root).
 set -euo pipefail
 packages=(build-essential cmake pkg-config gzip libsdl2-dev console-data libgtest-dev googletest
-          xvfb xauth xdotool imagemagick)
+          xvfb xauth xdotool imagemagick python3)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real window under a virtual X server, takes a screenshot of it
-# and checks that it shows the first screen in its colours; then Esc ends it.
+# Starts the real window under a virtual X server and plays it with real key
+# presses: the first screen must show in its colours, the keys must lead
+# through the title and the menu to the farewell, and the sound device must
+# receive the farewell's two tones.
 set -u
 binary=$1
 work=$2
@@ -19,16 +21,39 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
   sleep 1.5
   import -window root "$1/shot.png"
-  xdotool windowfocus "$win" key Escape
+  # Slow machine, any key on the title, the exit entry of the menu, Space.
+  for key in Return x Right space; do
+    xdotool windowfocus "$win" key $key
+    sleep 1.5
+  done
   for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  if kill -0 $pid 2>/dev/null; then echo "Esc did not end the program"; kill $pid; exit 1; fi
+  if kill -0 $pid 2>/dev/null; then echo "the keys did not lead to the farewell"; kill $pid; exit 1; fi
   wait $pid
   status=$?
   [ $status -eq 0 ] || { echo "exit status $status"; cat "$1/out.txt"; exit 1; }
 ' "$binary" "$work" || exit 1
-# The first screen is the text screen with its light-green title on black:
-# the screenshot must hold black and the title colour.
+# The first screen is the text screen with its light-green title on black.
 colours=$(convert "$work/shot.png" -format %c histogram:info:- )
 echo "$colours" | grep -qi '#000000' || { echo "no black in the window"; exit 1; }
 echo "$colours" | grep -qi '#55FF55' || { echo "no light green title in the window"; echo "$colours" | head; exit 1; }
+# The farewell: 2200 Hz then 1100 Hz, about 44 ms each, in the captured sound.
+python3 - "$work/audio.raw" <<'PY' || exit 1
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+samples = struct.unpack("<%df" % (len(data) // 4), data)
+rate = 48000
+loud = [i for i, v in enumerate(samples) if abs(v) > 0.02]
+if not loud:
+    sys.exit("no sound reached the device")
+start, end = loud[0], loud[-1]
+half = (start + end) // 2
+def freq(a, b):
+    crossings = sum(1 for i in range(a + 1, b) if samples[i - 1] < 0 <= samples[i])
+    return crossings * rate / (b - a)
+length_ms = (end - start) * 1000 / rate
+f1, f2 = freq(start, half), freq(half, end)
+print("farewell: %.0f ms, %.0f Hz then %.0f Hz" % (length_ms, f1, f2))
+if not (80 <= length_ms <= 100 and abs(f1 - 2200) < 120 and abs(f2 - 1100) < 60):
+    sys.exit("the farewell tones are not 2200 Hz and 1100 Hz of 0.8 ticks each")
+PY
 echo "window smoke test passed"
