@@ -114,7 +114,9 @@ void DrawInstructions(Machine& m) {
   PrintAt(m, 20, 55, 11, "M   E   N   U");
 }
 
-void DrawChoices(Machine& m, std::int16_t VALU) {
+// Draws the two choices and the saved game's entry, reading the saved-game
+// flag into VALU once the choices stand on the screen.
+void DrawChoices(Machine& m, std::int16_t& VALU) {
   CORNICE(m, 354, 340, 476, 376, 3, 2, 10, 8);  // round the start choice
   CORNICE(m, 494, 340, 614, 376, 3, 2, 10, 8);  // round the leave choice
   PrintAt(m, 23, 47, 14, Cp437("Difficoltà:"));
@@ -122,6 +124,7 @@ void DrawChoices(Machine& m, std::int16_t VALU) {
   PrintAt(m, 25, 45, 11, "< o >=seleziona");
   PrintAt(m, 25, 63, 11, Cp437("<  >=difficoltà"));
   PrintAt(m, 26, 48, 11, "Premi <      > per iniziare");
+  ESIFILE(m, VALU, 1);
   // The saved game's entry is lit only when there is one to resume.
   PrintAt(m, kSavedRow, kSavedCol, VALU == 0 ? kGrey : 11, "< >=Esegui partita salvata");
   PrintAt(m, kSavedRow, kSavedCol + 1, VALU == 0 ? kGrey : 14, "P");
@@ -145,7 +148,6 @@ void MENU(Machine& m, SharedSettings& settings) {
   DrawFrames(m);
   DrawInstructions(m);
   std::int16_t VALU = 0;
-  ESIFILE(m, VALU, 1);
   DrawChoices(m, VALU);
 
   const std::int16_t MUZZO = static_cast<std::int16_t>(m.Rnd() * 5) + 1;

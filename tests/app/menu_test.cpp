@@ -219,6 +219,34 @@ TEST_F(Menu, AMissingOrShortRocketMapIsAnErrorStop) {
   }
 }
 
+// The flag is read once the two choices are drawn, before the level and the pictures.
+TEST_F(Menu, AMissingOrBrokenFlagFileStopsTheMenuUnderItsChoices) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing", "", "File not found"},
+      {"empty", "", "Input past end of file"},
+      {"too large", "40000\r\n", "Overflow"},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "missing") {
+      std::filesystem::remove(rig.dir() / "confil.dt");
+    } else {
+      rig.Write("confil.dt", c.bytes);
+    }
+    rig.Keys("0.3 Enter\n0.8 x\n5 x\n");
+    EXPECT_EQ(rig.RunProgram(), 1) << c.name;
+    Machine& m = rig.m();
+    EXPECT_NE(m.TextDump().find(c.message), std::string::npos) << c.name << "\n" << m.TextDump();
+    ExpectTexts(m, {{23, 47, 14, "Difficoltà:"}, {26, 48, 11, "Premi <      > per iniziare"}});
+    EXPECT_EQ(m.Cell(23, 58).ch, ' ') << c.name << ": no level yet";
+    EXPECT_EQ(m.Pixel(8 * 2 + 4, 16 * 10 + 8), 0) << c.name << ": no rocket yet";
+  }
+}
+
 // From the files the game ships with: the processor screen, the title and the
 // menu, and out again through the farewell.
 TEST(FrontEnd, AFirstRunWalksThroughEveryScreen) {
