@@ -74,6 +74,13 @@ std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
     std::string_view when = line.substr(0, gap);
     std::string_view name = line.substr(gap);
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+    // The key is one word; after it only a comment may follow ("+0.5 x   # why").
+    if (std::size_t after = name.find_first_of(" \t"); after != std::string_view::npos) {
+      std::string_view rest = name.substr(after);
+      name = name.substr(0, after);
+      while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+      if (!rest.empty() && rest.front() != '#') fail("unexpected text after the key");
+    }
     bool relative = when.front() == '+';
     if (relative) when.remove_prefix(1);
     double seconds = 0;

@@ -4,6 +4,7 @@
 //   1.5 Enter        key at 1.5 s of machine time
 //   +0.25 Down       a quarter of a second after the previous key
 //   3 s              a plain character: s, S, p, 1, ...
+//   4 Space  # go    a comment may follow the key
 //
 // Key names (any case): Enter Esc Space Tab Backspace Up Down Left Right
 // Home End PgUp PgDn Ins Del F1 ... F10, or chr:N for the character of code N.

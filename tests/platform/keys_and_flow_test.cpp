@@ -59,7 +59,14 @@ TEST(Keys, TheBufferHoldsFifteenKeys) {
 
 TEST(Keys, ScriptErrorsNameTheLine) {
   EXPECT_EQ(ParseKeyScript("# c\n\n0.5 Enter\n+0.5 Down\n").at(1).at, FromSeconds(1.0));
-  for (const char* bad : {"x Enter", "1 Bogus", "2 a\n1 b", "1", "-1 a"}) {
+  // The README's example, with a comment after a key; "#" alone is a key.
+  const auto keys =
+      ParseKeyScript("0.5 Enter\n+0.5 x          # half a second after the previous key\n1.5 #\n");
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[1].key, "x");
+  EXPECT_EQ(keys[1].at, FromSeconds(1.0));
+  EXPECT_EQ(keys[2].key, "#");
+  for (const char* bad : {"x Enter", "1 Bogus", "2 a\n1 b", "1", "-1 a", "1 a b"}) {
     EXPECT_THROW(ParseKeyScript(bad), std::invalid_argument) << bad;
   }
   try {
