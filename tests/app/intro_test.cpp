@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "front_support.h"
@@ -97,6 +99,52 @@ TEST(Intro, ThePatternRunsRoundTheFrameAndNowhereElse) {
   EXPECT_EQ(accents.size(), 1u) << "one accent colour for the whole showing";
   EXPECT_GT(frames.size(), 3u) << "the pattern moves";
   EXPECT_TRUE(side_moved) << "the side pattern travels down";
+}
+
+using FrameColours = std::map<std::pair<int, int>, int>;
+
+// The frame's colours after each of the first `pairs` pairs of stars of the
+// running pattern in accent colour SCEC, from the frame drawn in blue.
+std::vector<FrameColours> PatternStates(int pairs, int SCEC) {
+  FrameColours frame;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col)
+      if (OnFrame(row, col)) frame[{row, col}] = 1;
+  std::vector<FrameColours> states;
+  int Y = 3, L = 0, K = 0;
+  for (;;) {
+    if (L == 2) L = 0;
+    for (int X = 13 + L; X <= 67 - L; X += 2) {
+      if (static_cast<int>(states.size()) == pairs) return states;
+      if (X % 4 == 0) Y += 2;
+      if (Y > 19) {
+        K = (K + 1) % 2;
+        Y = K == 1 ? 4 : 3;
+      }
+      frame[{3, X}] = frame[{20, 81 - X}] = frame[{Y, 13}] = frame[{Y, 68}] = SCEC;
+      frame[{3, X + 1}] = frame[{20, 80 - X}] = frame[{Y + 1, 13}] = frame[{Y + 1, 68}] = 15;
+      states.push_back(frame);
+    }
+    ++L;
+  }
+}
+
+// A key ends the screen right after the poll of one pair of stars: the frame
+// then shows the pattern exactly as it stands after some number of pairs.
+TEST(Intro, ThePatternRunsAsItsSweepsDescribe) {
+  std::vector<std::vector<FrameColours>> models;
+  for (int SCEC : {2, 4, 6}) models.push_back(PatternStates(1500, SCEC));
+  for (double key_s : {0.9, 2.3, 4.1, 6.7}) {
+    Rig rig(false);
+    rig.Keys(std::to_string(key_s) + " x\n", 30);
+    INTRO(rig.m());
+    FrameColours shown = models[0][0];
+    for (auto& [cell, colour] : shown) colour = rig.m().Cell(cell.first, cell.second).fg;
+    bool found = false;
+    for (const auto& states : models)
+      for (const FrameColours& state : states) found = found || state == shown;
+    EXPECT_TRUE(found) << "key at " << key_s;
+  }
 }
 
 TEST(Intro, EachSweepBeginsWithItsRest) {
