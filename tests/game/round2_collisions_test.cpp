@@ -128,7 +128,10 @@ TEST(Collision, ShowsItsFrameAndText) {
   Round& q = u.round();
   q.NN = 7;
   HitTheTip(u);
+  u.m().FillBox(278, 116, 278 + 39, 141, 12);  // the engine flame below the rocket
   EXPECT_EQ(ProbeChecks(q), StepOutcome::kEndRound);
+  EXPECT_EQ(u.m().Pixel(278, 116), 0) << "the wreck wiped the flame";
+  EXPECT_EQ(u.m().Pixel(278 + 39, 141), 0);
   EXPECT_EQ(u.Text(9, 28, 24), "╔══════════════════════╗");
   EXPECT_EQ(u.Text(10, 28, 24), "║   Collisione!!!...   ║");
   EXPECT_EQ(u.Text(11, 28, 24), "╚══════════════════════╝");

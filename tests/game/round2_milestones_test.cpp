@@ -205,6 +205,8 @@ TEST(Milestones, TheLandingAdviceFreezesTheFieldAndKeepsTheEngineOn) {
 TEST(Milestones, TheMoonComesDownUntilItReachesTheRocket) {
   RoundRig t(3);
   Round& r = t.round();
+  t.rig.Write("luna1.grh", testing::SolidPicture(40, 20, 7));
+  t.rig.Write("lunat.grh", testing::SolidPicture(40, 20, 8));
   r.JL = 2, r.ZTER = 339901, r.JA = 1, r.J = 30, r.ZEL = 99;
   t.m().FillBox(278 + 30, 126, 278 + 30 + 39, 151, 12);  // the flame of normal flight
   MilestonePass(r);
@@ -212,6 +214,16 @@ TEST(Milestones, TheMoonComesDownUntilItReachesTheRocket) {
   EXPECT_EQ(r.RZ, 1);
   EXPECT_EQ(t.m().Pixel(278 + 30, 126), 0);
   EXPECT_EQ(t.m().Pixel(278 + 30 + 39, 151), 0);
+  // Two rows of tiles from x 27 to 586, the upper one from the top of the surface.
+  for (int x : {27, 300, 586}) {
+    EXPECT_EQ(t.m().Pixel(x, 1), 7) << x;
+    EXPECT_EQ(t.m().Pixel(x, 20), 7) << x;
+    EXPECT_EQ(t.m().Pixel(x, 21), 8) << x;
+    EXPECT_EQ(t.m().Pixel(x, 40), 8) << x;
+    EXPECT_EQ(t.m().Pixel(x, 41), 0) << x;
+  }
+  EXPECT_EQ(t.m().Pixel(26, 10), 0);
+  EXPECT_EQ(t.m().Pixel(587, 30), 0);
   r.ZEL = 100;
   MilestonePass(r);
   EXPECT_EQ(r.RZ, 0) << "100 km/h is too fast to land";

@@ -198,6 +198,58 @@ TEST(Obstacles, CloudsDrainAwayAfterTheAtmosphereAndFreezeAtTheBottom) {
   EXPECT_EQ(r.LL, 3) << "one star step per obstacle";
 }
 
+TEST(Obstacles, LeavingAtTheBottomWipesWhereItWasDrawnAndRenewsAtTheTop) {
+  struct Case {
+    const char* what;
+    std::int16_t jl, hj, fa, up;  // CONU is 5: the height after the fall is 5 + fa (+ hj when active)
+    bool leaves, frozen_after;
+  };
+  const Case cases[] = {
+      {"meteors, fall 1: height 148 stays", 1, 1, 142, 0, false, false},
+      {"meteors, fall 1: height 149 leaves, still active", 1, 1, 143, 0, true, false},
+      {"meteors, fall 3: height 146 stays", 1, 3, 138, 0, false, false},
+      {"meteors, fall 3: height 147 leaves", 1, 3, 139, 0, true, false},
+      {"clouds draining: leaves frozen", 2, 1, 143, 0, true, true},
+      {"frozen past the limit: wiped and renewed, frozen", 2, 3, 145, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    RoundRig t(3);
+    Round& r = t.round();
+    r.JL = c.jl, r.HJ = c.hj, r.ZEL = 0, r.UG = 0, r.PIU = 2;
+    r.RINU[1] = 250, r.RINU[2] = 40, r.RINU[3] = 519;
+    r.W[2] = r.W[3] = kKindNone, r.UP[2] = r.UP[3] = 1;
+    // In the meteor field a drifting rock, drawn 6 pixels left of its base x; a cloud at its base x.
+    const std::int16_t drift = c.jl == 1 ? 6 : 0;
+    r.W[1] = c.jl == 1 ? kKindDriftLeft : kKindMeteor, r.AR[1] = r.AX[1] = drift, r.AM[1] = 0, r.UP[1] = c.up;
+    r.CONU[1] = 5, r.FA[1] = c.fa, r.ROF[1] = 60, r.LUG[1] = -3;
+    const int x = 250 - drift, h = 5 + c.fa + (c.up == 0 ? c.hj : 0);
+    t.m().FillBox(x - 10, h - 10, x + 60, h + 20, 14);
+    ObstaclePass(r);
+    EXPECT_EQ(r.UP[1], c.frozen_after ? 1 : c.up) << c.what;
+    EXPECT_EQ(r.LUG[1], -3) << c.what << ": the swing step is kept";
+    if (!c.leaves) {
+      EXPECT_EQ(r.FA[1], c.fa + (c.up == 0 ? c.hj : 0)) << c.what;
+      EXPECT_EQ(r.ROF[1], 60) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.CONU[1], 5) << c.what;
+    EXPECT_EQ(r.FA[1], 0) << c.what;
+    EXPECT_EQ(r.AR[1] | r.AX[1] | r.AM[1], 0) << c.what;
+    EXPECT_GE(r.ROF[1], 12) << c.what;
+    EXPECT_LE(r.ROF[1], 51) << c.what;
+    EXPECT_GE(r.RINU[1], 40) << c.what;
+    EXPECT_LE(r.RINU[1], 519) << c.what;
+    EXPECT_TRUE(KeepsSpacing(r, 1, r.RINU[1])) << c.what;
+    EXPECT_TRUE(r.W[1] == 1 || r.W[1] == 2) << c.what;
+    // The 45x13 eraser went where the rock was drawn last, at (x, h - 1).
+    for (int y = h - 1; y <= h + 11; ++y)
+      for (int px = x; px < x + 45; ++px) ASSERT_EQ(t.m().Pixel(px, y), 0) << c.what << " " << px << "," << y;
+    EXPECT_EQ(t.m().Pixel(x - 1, h + 5), 14) << c.what;
+    EXPECT_EQ(t.m().Pixel(x + 45, h + 5), 14) << c.what;
+    EXPECT_EQ(t.m().Pixel(x + 20, h + 12), 14) << c.what;
+  }
+}
+
 TEST(Obstacles, KindNoneIsInvisibleButStillWipesItsStripAndItsBottomPlace) {
   RoundRig t(3);
   Round& r = t.round();
