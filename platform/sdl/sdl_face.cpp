@@ -260,6 +260,8 @@ struct SdlFace::Impl {
           break;
         case SDL_WINDOWEVENT:
           dirty_window = true;
+          // A key released while another window had the keyboard sends no key-up here.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held = SDLK_UNKNOWN;
           break;
         default:
           break;
