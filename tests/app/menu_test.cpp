@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "front_support.h"
@@ -93,6 +94,74 @@ TEST_F(Menu, FirstVisitShowsLevelOneAndStartsANewRoundWithThreeObstacles) {
                      {26, 61, 11, "> per iniziare"},
                      {27, 49, 8, "<P>=Esegui partita salvata"},
                  });
+}
+
+// The bars and frames, each by a pixel of its band and of its edges, and the
+// five pictures by the box that their colour fills.
+TEST_F(Menu, FramesBarsAndPicturesStandInTheirPlaces) {
+  rig.Write("razzo.mtx", testing::RocketMapFixture());
+  rig.Write("ostrel.grh", testing::PictureFixture(48, 24, 14));
+  rig.Write("ostmenu.grh", testing::PictureFixture(160, 40, 13));
+  rig.Write("razpi.grh", testing::PictureFixture(24, 40, 12));
+  ASSERT_EQ(RunMenu(rig, settings, "1.0 Space\n"), Outcome::kReturned);
+  Machine& m = rig.m();
+  struct Spot {
+    int x, y, colour;
+    const char* what;
+  };
+  const Spot spots[] = {
+      {379, 40, 2, "left post"},
+      {377, 40, 10, "its light edge"},
+      {381, 40, 8, "its dark edge"},
+      {589, 40, 2, "right post"},
+      {500, 73, 2, "bar under the title"},
+      {500, 71, 10, "its light edge"},
+      {500, 75, 8, "its dark edge"},
+      {332, 300, 2, "divider"},
+      {330, 300, 10, "its light edge"},
+      {334, 300, 8, "its dark edge"},
+      {2, 200, 2, "outer frame"},
+      {0, 200, 10, "its light edge"},
+      {5, 200, 8, "its inner edge"},
+      {100, 445, 8, "its bottom edge"},
+      {340, 150, 6, "instructions"},
+      {338, 150, 14, "its light edge"},
+      {500, 85, 14, "its top edge"},
+      {500, 288, 14, "its inner edge"},
+      {340, 400, 6, "menu"},
+      {500, 437, 6, "its bottom edge"},
+      {355, 345, 2, "start choice"},
+      {353, 345, 10, "its light edge"},
+      {495, 345, 2, "leave choice"},
+      {615, 345, 8, "its dark edge"},
+  };
+  for (const auto& s : spots) EXPECT_EQ(m.Pixel(s.x, s.y), s.colour) << s.what << " at " << s.x << "," << s.y;
+
+  struct Box {
+    int colour, x1, y1, x2, y2;
+  };
+  // The box of the pixels of `colour` within (x1, y1)-(x2, y2).
+  auto box_of = [&](int colour, int x1, int y1, int x2, int y2) {
+    Box b{colour, 9999, 9999, -1, -1};
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        if (m.Pixel(x, y) == colour)
+          b = {colour, std::min(b.x1, x), std::min(b.y1, y), std::max(b.x2, x), std::max(b.y2, y)};
+    return b;
+  };
+  const Box want[] = {{14, 14, 10, 61, 33},
+                      {14, 260, 170, 307, 193},
+                      {13, 408, 15, 567, 54},
+                      {12, 339, 15, 362, 54},
+                      {12, 595, 15, 618, 54}};
+  const Box got[] = {box_of(14, 0, 0, 330, 100), box_of(14, 0, 101, 330, 479), box_of(13, 335, 0, 639, 80),
+                     box_of(12, 335, 0, 380, 80), box_of(12, 590, 0, 639, 80)};
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(got[i].x1, want[i].x1) << i;
+    EXPECT_EQ(got[i].y1, want[i].y1) << i;
+    EXPECT_EQ(got[i].x2, want[i].x2) << i;
+    EXPECT_EQ(got[i].y2, want[i].y2) << i;
+  }
 }
 
 TEST_F(Menu, EnterStepsTheLevelWithItsColourCountAndTone) {
