@@ -65,8 +65,8 @@ std::string PanelDigits(float v) { return FloatText(std::fabs(v)); }
 
 void PrintUsedCell(Round& r, int k) {
   const int row = k + 4;
+  r.m.SetColor(k < 6 ? 10 : 12);  // chosen even where nothing is drawn: later text keeps it
   if (row < 1 || row > kMaxUsedCellRow) return;
-  r.m.SetColor(k < 6 ? 10 : 12);
   PrintAt(r.m, row, kGaugeCol, "▒");
 }
 

@@ -17,8 +17,9 @@ void SetUpRound(Round& r);
 std::string PanelDigits(float v);
 
 // Marks fuel-gauge cell `k` as used up: a "▒" at row k + 4, green for the
-// first five cells, red for the last two. A count that bonuses took below the
-// gauge lies above it; where that would leave the screen nothing is drawn.
+// first five cells, red for the last two. A count that too-fast landings took
+// below zero lies above the gauge; where that would leave the screen nothing
+// is drawn, but the cell's colour is still chosen.
 void PrintUsedCell(Round& r, int k);
 
 // Screen places of the instrument panel.

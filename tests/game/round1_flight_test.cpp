@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flight.h"
+#include "game/setup.h"
 #include "support/rig.h"
 #include "tests/game/round1_support.h"
 
@@ -239,6 +240,11 @@ TEST(Flight, GaugeCellsGivenBackNeverLeaveTheScreen) {
   }
   EXPECT_EQ(rig.m().Cell(1, 2).ch, 177) << "the count -3 is shown on row 1";
   EXPECT_EQ(rig.m().Cell(4, 2).ch, 177) << "the count 0 on row 4";
+  // Off the screen nothing is drawn, but the colour is chosen as for any cell:
+  // whatever is printed next in the frame without a colour of its own shows it.
+  rig.m().SetColor(14);
+  PrintUsedCell(*r, -4);
+  EXPECT_EQ(rig.m().Foreground(), 10);
 }
 
 }  // namespace

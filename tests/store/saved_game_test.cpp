@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,24 @@ TEST(SavedGame, ReadingErrorsStopTheProgram) {
       EXPECT_STREQ(e.what(), c.message) << c.what;
     }
   }
+}
+
+TEST(SavedGame, ASaveThatCannotBeWrittenStopsAndKeepsTheOldOne) {
+  Rig rig(false);
+  rig.Write("salva.dt", "the earlier save\r\n");
+  // A folder where the new file would be written first: nothing can be written.
+  std::filesystem::create_directory(rig.dir() / "salva.dt.tmp");
+  SharedSettings s;
+  s.MAX = 3;
+  Round r(rig.m(), s);
+  FillRound(r);
+  try {
+    SALVA(r);
+    ADD_FAILURE() << "no error stop";
+  } catch (const ErrorStop& e) {
+    EXPECT_STREQ(e.what(), "Path/File access error");
+  }
+  EXPECT_EQ(rig.Read("salva.dt"), "the earlier save\r\n") << "the earlier save is not lost";
 }
 
 TEST(SavedGame, FlagFile) {
