@@ -85,6 +85,16 @@ TEST_F(MenuStars, FirstPlacesAreOnBlackBesideTheRocketsMiddle) {
     }
     EXPECT_EQ(s.CC[0], 0);
     EXPECT_EQ(s.RC[0], 0) << "entry 0 is never used";
+    // The 77 light-cyan dots of the sky round the title, over its pictures too.
+    int dots = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (m().Pixel(x, y) == 11) {
+          ++dots;
+          EXPECT_TRUE(x >= 385 && x <= 584 && y >= 9 && y <= 66) << x << "," << y;
+        }
+    EXPECT_GE(dots, 70);
+    EXPECT_LE(dots, 77);
   }
 }
 
@@ -158,6 +168,27 @@ TEST_F(MenuStars, StarsLeavingTheBottomComeBackAtTheTopAwayFromTheNose) {
     }
     for (int i = 1; i <= StarField::kStars; ++i) m().SetPixelForTest(stars.RC[i], 14, 0);
   }
+}
+
+// Coming back at the top onto drawn rows 14 and 15, a star is not drawn but
+// still blacks out the pixel it starts on: it meets the picture at once.
+TEST_F(MenuStars, AStarRestartingOnADrawnTopRowBlacksOutItsPixel) {
+  m().FillBox(0, 14, 639, 15, 2);
+  for (int i = 1; i <= StarField::kStars; ++i) {
+    stars.RC[i] = static_cast<std::int16_t>(6 + i);
+    stars.RR[i] = 433;
+  }
+  StarFieldPass(m(), stars);
+  int blacked = 0;
+  for (int x = 0; x < 640; ++x) {
+    blacked += m().Pixel(x, 14) == 0;
+    EXPECT_EQ(m().Pixel(x, 15), 2) << x;
+  }
+  for (int i = 1; i <= StarField::kStars; ++i) {
+    EXPECT_EQ(m().Pixel(stars.RC[i], 14), 0) << stars.RC[i];
+    EXPECT_EQ(stars.CC[i], 1);
+  }
+  EXPECT_LE(blacked, StarField::kStars) << "no other pixel of the row";
 }
 
 // A menu half with no black pixel left cannot hold a star: the placement
