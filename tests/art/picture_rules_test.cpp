@@ -451,5 +451,14 @@ TEST(PictureRules, TheStarFieldsPicturesAvoidTheColoursStarsFallInto) {
   EXPECT_TRUE(menu_colour) << "the big rocket shows the menu colour";
 }
 
+// A star starting again at screen row 14 over two drawn rows blacks out its
+// row-14 pixel: the top emblem (placed at y 10) keeps rows up to 14 as sky.
+TEST(PictureRules, TheTopEmblemLeavesTheStarsRestartRowAsSky) {
+  constexpr int kEmblemY = 10, kRestartRow = 14;
+  const Picture& emblem = Load("ostrel.grh");
+  for (int y = 0; y <= kRestartRow - kEmblemY; ++y)
+    for (int x = 0; x < emblem.width; ++x) ASSERT_EQ(emblem.At(x, y), 0) << "x " << x << " row " << y;
+}
+
 }  // namespace
 }  // namespace ostrel::grh
