@@ -449,6 +449,13 @@ float Machine::Rnd() {
 void Machine::Spend(Duration d) { AdvanceTo(clock_.Now() + d); }
 
 void Machine::AdvanceTo(Time t) {
+  // The sync points inside a wait happen at their own times: a screenshot
+  // asked for in the middle of a long pause is taken at that moment, and the
+  // window keeps presenting and taking keys while the pause goes on.
+  while (next_sync_ < t) {
+    if (next_sync_ > clock_.Now()) clock_.Set(next_sync_);
+    next_sync_ = std::max(face_.Sync(*this), clock_.Now() + Duration(1));
+  }
   if (t > clock_.Now()) clock_.Set(t);
   if (clock_.Now() >= next_sync_) next_sync_ = face_.Sync(*this);
 }

@@ -20,7 +20,9 @@ using Steady = std::chrono::steady_clock;
 
 constexpr Duration kSyncEvery = std::chrono::milliseconds(4);  // machine time between sync points
 constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
-constexpr Duration kAudioDriftLimit = std::chrono::milliseconds(60);
+constexpr Duration kAudioDriftLimit = std::chrono::milliseconds(20);
+constexpr Duration kAudioJumpLimit = std::chrono::milliseconds(250);
+constexpr double kAudioSlew = 0.1;  // share of the drift made good per buffer
 // The speaker plays this far behind the machine, so that a tone is always in
 // the schedule before its first sample is made, even the shortest ones of top
 // speed queued while the device was already filling its buffer.
@@ -175,8 +177,14 @@ struct Speaker {
   void Render(float* out, int n) {
     std::lock_guard lock(mutex);
     const double expected = static_cast<double>(machine_now_ns.load()) * 1e-9 - ToSeconds(kAudioLag);
-    if (audio_time_s < 0 || std::abs(audio_time_s - expected) > ToSeconds(kAudioDriftLimit))
+    // The sound device's clock and the machine's drift apart a little: close
+    // the gap gently, so no tone is cut; jump only when far apart (a stall).
+    const double gap = expected - audio_time_s;
+    if (audio_time_s < 0 || std::abs(gap) > ToSeconds(kAudioJumpLimit)) {
       audio_time_s = expected;
+    } else if (std::abs(gap) > ToSeconds(kAudioDriftLimit)) {
+      audio_time_s += gap * kAudioSlew;
+    }
     const double dt = 1.0 / kAudioRate;
     const double sub_dt = dt / kOversample;
     // A one-pole low-pass near 5 kHz and a slow DC blocker.

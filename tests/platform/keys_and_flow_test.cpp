@@ -118,6 +118,18 @@ TEST(ErrorStop, MessageOnANewLineThenAKeyWaitAndSilence) {
   EXPECT_LE(ToSeconds(m.tones().QueueEnd()), 3.01) << "the speaker is silenced";
 }
 
+TEST(Captures, AScreenshotInsideALongPauseIsTakenAtItsTime) {
+  TempDir dir;
+  const auto dump = dir.path() / "at1.txt";
+  HeadlessFace face({}, {ParseCapture(Capture::Kind::kText, "1.25:" + dump.string())}, FromSeconds(10));
+  Machine m(face, dir.path());
+  m.PlayMusic("P1");
+  m.PlayMusic("P1");  // waits two seconds
+  EXPECT_GE(ToSeconds(m.clock().Now()), 1.99);
+  const std::string text = ReadFile(dump);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "# ostrel text dump: mode 0, time 1.250000 s");
+}
+
 TEST(Farewell, GreetingColoursAndTwoFallingTones) {
   Rig rig(false);
   Machine& m = rig.m();
