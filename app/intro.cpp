@@ -86,7 +86,7 @@ void INTRO(Machine& m) {
   // The running pattern.
   m.Randomize(m.TimerSeconds());
   std::int16_t Y = kSideTopRow;
-  const std::int16_t COLMUZ = static_cast<std::int16_t>(m.Rnd() * 3) + 1;
+  const std::int16_t COLMUZ = m.RandomWhole(1, 3);
   const std::int16_t SCEC = static_cast<std::int16_t>(2 * COLMUZ);  // green, red or brown
   std::int16_t L = 0;
   std::int16_t K = 0;

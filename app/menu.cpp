@@ -150,7 +150,7 @@ void MENU(Machine& m, SharedSettings& settings) {
   std::int16_t VALU = 0;
   DrawChoices(m, VALU);
 
-  const std::int16_t MUZZO = static_cast<std::int16_t>(m.Rnd() * 5) + 1;
+  const std::int16_t MUZZO = m.RandomWhole(1, 5);
   const std::int16_t COLORE = MenuColour(MUZZO);
 
   if (DIF == 0) DIF = 1;

@@ -1,9 +1,9 @@
 #include "app/menu_pictures.h"
 
-#include <fstream>
 #include <span>
 
 #include "platform/picture.h"
+#include "store/record_file.h"
 
 namespace ostrel {
 namespace {
@@ -12,14 +12,14 @@ constexpr const char* kRocketMapFile = "razzo.mtx";
 constexpr int kFirstCellByte = 3;  // bytes counted from 1 within a record
 constexpr int kLastCellByte = 42;
 // A map must reach the last cell of its last record.
-constexpr std::streamoff kRocketMapMinBytes =
-    static_cast<std::streamoff>(kRocketMapRecords - 1) * kRocketMapRecordBytes + kLastCellByte;
+constexpr std::size_t kRocketMapMinBytes =
+    static_cast<std::size_t>(kRocketMapRecords - 1) * kRocketMapRecordBytes + kLastCellByte;
 
 // The stars' half of the screen.
 constexpr int kStarMinX = 6;
-constexpr int kStarXSpan = 325;  // x 6 to 330
+constexpr int kStarMaxX = 330;
 constexpr int kFirstMinY = 20;
-constexpr int kFirstYSpan = 420;  // y 20 to 439
+constexpr int kFirstMaxY = 439;
 // No star starts in the rocket's middle columns, nor comes back in its nose.
 constexpr int kFirstFreeLeftX = 100;
 constexpr int kFirstFreeRightX = 200;
@@ -35,10 +35,6 @@ constexpr int kMaxPlacementTries = 2000;
 constexpr int kStarColour = 15;
 constexpr int kSkyColour = 11;
 constexpr int kSkyDots = 77;
-
-int RandomFrom(Machine& m, int low, int count) {
-  return low + static_cast<int>(m.Rnd() * static_cast<float>(count));
-}
 
 void SetPixel(Machine& m, int x, int y, int colour) {
   m.SetColor(colour);
@@ -68,19 +64,10 @@ int RocketCellColour(char cell, std::int16_t COLORE) {
 }
 
 void RocketMap(Machine& m, std::int16_t COLORE) {
-  m.SpendFileAccess();
-  std::ifstream file(m.FilePath(kRocketMapFile), std::ios::binary);
-  if (!file) Machine::Fail(msg::kFileNotFound);
-  file.seekg(0, std::ios::end);
-  if (file.tellg() < kRocketMapMinBytes) Machine::Fail(msg::kInputPastEnd);
-
-  std::array<char, kRocketMapRecordBytes> record{};
+  const RecordFile map(m, kRocketMapFile, kRocketMapRecordBytes);
+  if (map.Size() < kRocketMapMinBytes) Machine::Fail(msg::kInputPastEnd);
   for (int r = 1; r <= kRocketMapRecords; ++r) {
-    record.fill(' ');
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(r - 1) * kRocketMapRecordBytes);
-    file.read(record.data(), kRocketMapRecordBytes);
-    if (file.gcount() < kLastCellByte) Machine::Fail(msg::kInputPastEnd);
+    const std::string record = map.Read(r);
     for (int s = kFirstCellByte; s <= kLastCellByte; ++s) {
       m.SetColor(RocketCellColour(record[static_cast<std::size_t>(s - 1)], COLORE));
       m.Locate(r + 1, s - 1);
@@ -101,8 +88,8 @@ void MenuPictures(Machine& m, std::int16_t COLORE, StarField& stars) {
   // The sky round the title: light cyan dots, wherever they fall.
   m.SetColor(kSkyColour);
   for (int i = 0; i < kSkyDots; ++i) {
-    const int x = RandomFrom(m, 385, 200);
-    const int y = RandomFrom(m, 9, 58);
+    const int x = m.RandomWhole(385, 584);
+    const int y = m.RandomWhole(9, 66);
     m.DrawLine(x, y, x, y);
   }
 
@@ -111,8 +98,8 @@ void MenuPictures(Machine& m, std::int16_t COLORE, StarField& stars) {
   for (int i = 1; i <= StarField::kStars; ++i) {
     bool placed = false;
     for (int tries = 0; tries < kMaxPlacementTries && !placed; ++tries) {
-      const int x = RandomFrom(m, kStarMinX, kStarXSpan);
-      const int y = RandomFrom(m, kFirstMinY, kFirstYSpan);
+      const int x = m.RandomWhole(kStarMinX, kStarMaxX);
+      const int y = m.RandomWhole(kFirstMinY, kFirstMaxY);
       stars.RC[i] = static_cast<std::int16_t>(x);
       stars.RR[i] = static_cast<std::int16_t>(y);
       ReadPixel(m, x, y, stars.CONTR);
@@ -138,7 +125,7 @@ void StarFieldPass(Machine& m, StarField& stars) {
       CC = 0;
       RR = kRestartRowY;
       do {
-        RC = static_cast<std::int16_t>(RandomFrom(m, kStarMinX, kStarXSpan));
+        RC = m.RandomWhole(kStarMinX, kStarMaxX);
       } while (RC >= kRestartNoseLeftX && RC <= kRestartNoseRightX);
       m.SetColor(kStarColour);
     }

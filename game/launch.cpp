@@ -53,7 +53,7 @@ bool PlaceOne(Round& r, int t) {
   const auto x = SpacedX(r, t, kCloudLeftMin, kCloudLeftMax);
   if (!x) return false;
   r.RINU[t] = *x;
-  r.CONU[t] = RandomWhole(r.m, 1, kCloudTopMax);
+  r.CONU[t] = r.m.RandomWhole(1, kCloudTopMax);
   return true;
 }
 
@@ -76,9 +76,9 @@ void PlaceClouds(Round& r) {
           break;
         }
         r.RINU[t] = FarthestX(r, t, kCloudLeftMin, kCloudLeftMax);
-        r.CONU[t] = RandomWhole(r.m, 1, kCloudTopMax);
+        r.CONU[t] = r.m.RandomWhole(1, kCloudTopMax);
       }
-      r.ROF[t] = RandomWhole(r.m, kSwingMin, kSwingMax);
+      r.ROF[t] = r.m.RandomWhole(kSwingMin, kSwingMax);
       r.LUG[t] = kSwingStep;
     }
     if (placed_all) return;
@@ -100,7 +100,7 @@ void LaunchSequence(Round& r) {
     int tile = 0;
     for (int x = 0; x <= kLastTileX; x += kTileWidth) {
       ++tile;
-      if (frame == 1) r.CON[tile] = RandomWhole(m, 1, 9);
+      if (frame == 1) r.CON[tile] = m.RandomWhole(1, 9);
       VISGRAF(m, x, ground_y, kBigPicture, kCopy, TileFile(r.CON[tile]));
       if (x == kRampX) VISGRAF(m, kRampX, ground_y, kBigPicture, kCopy, "rampa.grh");
     }

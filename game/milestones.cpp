@@ -71,7 +71,7 @@ void MeteorPhase(Round& r) {
   Print(m, kMessageRow, 59, "F1", false);
   for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) {
     r.UP[i] = 0;
-    r.FA[i] = RandomWhole(m, kFirstMeteorHeight, kLastMeteorHeight);
+    r.FA[i] = m.RandomWhole(kFirstMeteorHeight, kLastMeteorHeight);
   }
 }
 

@@ -162,22 +162,16 @@ void DrawStar(Machine& m, int x, int y, int colour) {
 
 }  // namespace
 
-std::int16_t RandomWhole(Machine& m, int lo, int hi) {
-  const int span = hi - lo + 1;
-  const int step = std::min(span - 1, static_cast<int>(static_cast<double>(m.Rnd()) * span));
-  return static_cast<std::int16_t>(lo + step);
-}
-
 std::optional<std::int16_t> SpacedX(Round& r, int i, int lo, int hi) {
   for (int draw = 0; draw < kSeparationDraws; ++draw) {
-    const std::int16_t x = RandomWhole(r.m, lo, hi);
+    const std::int16_t x = r.m.RandomWhole(lo, hi);
     if (KeepsSpacing(r, i, x)) return x;
   }
   std::vector<std::int16_t> free;
   for (int x = lo; x <= hi; ++x)
     if (KeepsSpacing(r, i, x)) free.push_back(static_cast<std::int16_t>(x));
   if (free.empty()) return std::nullopt;
-  return free[static_cast<std::size_t>(RandomWhole(r.m, 0, static_cast<int>(free.size()) - 1))];
+  return free[static_cast<std::size_t>(r.m.RandomWhole(0, static_cast<int>(free.size()) - 1))];
 }
 
 std::int16_t FarthestX(const Round& r, int i, int lo, int hi) {
@@ -199,7 +193,7 @@ std::int16_t SeparatedX(Round& r, int i, int lo, int hi) {
 std::int16_t ChooseKind(Round& r) {
   const int kinds = r.PIU - r.HI + r.KUN;
   if (kinds <= 0) return static_cast<std::int16_t>(r.HI + 1);
-  return RandomWhole(r.m, r.HI + 1, r.HI + kinds);
+  return r.m.RandomWhole(r.HI + 1, r.HI + kinds);
 }
 
 void StarStep(Round& r) {
@@ -211,7 +205,7 @@ void StarStep(Round& r) {
     if (r.STELC[q] + r.INC[q] > kStarBottom) {
       DrawStar(m, r.STELR[q], r.STELC[q] + r.INC[q] - 1, 0);
       r.STELC[q] = 1;
-      r.STELR[q] = RandomWhole(m, kStarMinX, kStarMaxX);
+      r.STELR[q] = m.RandomWhole(kStarMinX, kStarMaxX);
       r.INC[q] = 0;
     }
     DrawStar(m, r.STELR[q], r.STELC[q] + r.INC[q] - 1, 0);
@@ -223,8 +217,8 @@ void StarStep(Round& r) {
 void StarStreakSetup(Round& r) {
   Machine& m = r.m;
   for (int q = 1; q <= kStars; ++q) {
-    r.STELR[q] = RandomWhole(m, kStarMinX, kStarMaxX);
-    r.STELC[q] = RandomWhole(m, 1, kStarMaxY);
+    r.STELR[q] = m.RandomWhole(kStarMinX, kStarMaxX);
+    r.STELC[q] = m.RandomWhole(1, kStarMaxY);
     m.DrawLine(r.STELR[q], r.STELC[q], r.STELR[q], r.STELC[q]);
   }
 }
@@ -235,7 +229,7 @@ void ObstacleRedeal(Round& r) {
   for (int row = 1; row <= kPlayAreaRows; ++row) Print(m, row, 4, blanks, true);
   for (int i = 1; i <= Count(r); ++i) {
     r.FA[i] = 0;
-    r.CONU[i] = RandomWhole(m, kRedealMinY, kRedealMaxY);
+    r.CONU[i] = m.RandomWhole(kRedealMinY, kRedealMaxY);
     r.RINU[i] = SeparatedX(r, i, kRenewMinX, kRenewMaxX);
     r.AX[i] = r.AR[i] = r.AM[i] = 0;
   }
@@ -272,7 +266,7 @@ void ObstaclePass(Round& r) {
       if (r.JL == 2) r.UP[i] = 1;
       r.RINU[i] = SeparatedX(r, i, kRenewMinX, kRenewMaxX);
       r.W[i] = ChooseKind(r);
-      r.ROF[i] = RandomWhole(m, kSwingMinHalf, kSwingMaxHalf);
+      r.ROF[i] = m.RandomWhole(kSwingMinHalf, kSwingMaxHalf);
       r.AR[i] = r.AX[i] = r.AM[i] = 0;
       r.CONU[i] = kRenewTopY;
       r.FA[i] = 0;

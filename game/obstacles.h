@@ -25,9 +25,6 @@ enum ObstacleKind : std::int16_t {
   kKindMagnet = 6,
 };
 
-// A whole number from lo to hi, each equally likely.
-std::int16_t RandomWhole(Machine& m, int lo, int hi);
-
 // A base x from lo to hi for obstacle `i` that keeps MAG pixels from the base
 // x of every other obstacle 1 to MAX (entries still 0 count as lying at 0).
 // Drawn at random; when draws keep failing, one of the free places is taken at

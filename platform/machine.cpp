@@ -444,6 +444,12 @@ float Machine::Rnd() {
   return static_cast<float>(rnd_state_) / 16777216.0f;
 }
 
+std::int16_t Machine::RandomWhole(int lo, int hi) {
+  const int span = hi - lo + 1;
+  const int step = std::min(span - 1, static_cast<int>(static_cast<double>(Rnd()) * span));
+  return static_cast<std::int16_t>(lo + step);
+}
+
 // ---------------------------------------------------------------- time, files, errors
 
 void Machine::Spend(Duration d) { AdvanceTo(clock_.Now() + d); }

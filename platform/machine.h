@@ -112,6 +112,9 @@ class Machine {
   void Randomize(double seed);
   // Next number of a uniform sequence in [0, 1).
   float Rnd();
+  // A random whole number from lo to hi: lo plus the integer part of Rnd
+  // times (hi - lo + 1).
+  std::int16_t RandomWhole(int lo, int hi);
 
   // ---- Files ----
   // The game's "current directory": every data and picture file lives here.
