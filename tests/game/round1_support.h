@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "store/number_text.h"
 #include "support/rig.h"
+#include "support/saved_game_fixture.h"
 
 namespace ostrel::testing {
 
@@ -91,59 +92,10 @@ inline SharedSettings ResumedRound(std::int16_t count_in_force = 3) {
 
 // A saved game in the meteor field, 5000 km out, cruising at 542 km/h, with
 // invisible obstacles at the top; `changes` sets named values of line 1
-// ("ZEL" -> "25000"). `count` obstacles.
-inline std::string SavedGameFixture(const std::map<std::string, std::string>& changes = {}, int count = 3) {
-  static const char* const kNames[37] = {
-      "ZTER",  "ZLUN", "FU",  "JA",    "TK", "HI",  "JL",   "Z1",  "ZEL", "HJ", "BJ", "TJ",  "COCAR",
-      "MICAR", "KL",   "ZUC", "EXTRA", "JH", "MAX", "MAG",  "YU",  "QQ",  "Z",  "E",  "PIU", "UG",
-      "J",     "YY",   "LU",  "COJ",   "LL", "U",   "CARB", "KUN", "MM",  "NN", "JI"};
-  std::map<std::string, std::string> v = {{"ZTER", "5000"},
-                                          {"ZLUN", "335000"},
-                                          {"FU", "0"},
-                                          {"JA", "1"},
-                                          {"TK", "0"},
-                                          {"HI", "0"},
-                                          {"JL", "1"},
-                                          {"Z1", ".95"},
-                                          {"ZEL", "542"},
-                                          {"HJ", "1"},
-                                          {"BJ", "1"},
-                                          {"TJ", "0"},
-                                          {"COCAR", "0"},
-                                          {"MICAR", "0"},
-                                          {"KL", "1092"},
-                                          {"ZUC", ".1"},
-                                          {"EXTRA", "400"},
-                                          {"JH", "1"},
-                                          {"MAX", std::to_string(count)},
-                                          {"MAG", "95"},
-                                          {"YU", "0"},
-                                          {"QQ", "0"},
-                                          {"Z", "0"},
-                                          {"E", "0"},
-                                          {"PIU", "2"},
-                                          {"UG", "0"},
-                                          {"J", "0"},
-                                          {"YY", "0"},
-                                          {"LU", "0"},
-                                          {"COJ", "0"},
-                                          {"LL", "0"},
-                                          {"U", "1"},
-                                          {"CARB", "0"},
-                                          {"KUN", "0"},
-                                          {"MM", "0"},
-                                          {"NN", "0"},
-                                          {"JI", "0"}};
-  for (const auto& [name, value] : changes) v.at(name) = value;
-  std::string text;
-  for (int i = 0; i < 37; ++i) text += (i ? "," : "") + v.at(kNames[i]);
-  text += "\r\n";
-  // FA, RINU, CONU, AM, AX, AR, UP, ROF, LUG
-  const char* const table_value[9] = {"0", nullptr, "5", "0", "0", "0", "0", "20", "3"};
-  for (int t = 0; t < 9; ++t)
-    for (int i = 1; i <= count; ++i)
-      text += (table_value[t] ? std::string(table_value[t]) : std::to_string(40 + 100 * (i - 1))) + "\r\n";
-  return text;
+// ("ZEL" -> "25000"). `count` obstacles, 95 pixels apart unless changed.
+inline std::string SavedGameFixture(std::map<std::string, std::string> changes = {}, int count = 3) {
+  changes.emplace("MAG", "95");
+  return testing::SavedGameText(changes, count);
 }
 
 // The values of line 1 of a saved game, by their place (1 to 37).
