@@ -291,7 +291,6 @@ StepOutcome FlightFrame(Round& r) {
   TakeSideProbes(r);  // where the rocket is about to be drawn, before it is
   DrawRocket(r);
   outcome = ProbeChecks(r);
-  if (outcome == StepOutcome::kNextFrame) return StepOutcome::kContinue;
   if (outcome != StepOutcome::kContinue) return outcome;
 
   if (r.YU == 0 && r.LU == 0 && r.TK == 0) {

@@ -22,7 +22,6 @@ RoundEnd GIOCO(Machine& m, SharedSettings& settings) {
   for (;;) {
     switch (FlightFrame(r)) {
       case StepOutcome::kContinue:
-      case StepOutcome::kNextFrame:
         break;
       case StepOutcome::kEndRound:
         return RoundEnd::kPlayOn;

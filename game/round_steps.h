@@ -11,7 +11,6 @@ namespace ostrel {
 // How a step leaves the frame.
 enum class StepOutcome {
   kContinue,   // the frame goes on (also after a lost life: the flight restarts in the middle at once)
-  kNextFrame,  // not returned by the steps: kept for callers that name it
   kEndRound,   // the round is over, back to the menu
   kLeave,      // the player leaves the program (the farewell follows)
 };
