@@ -256,6 +256,13 @@ struct SdlFace::Impl {
           throw ProgramEnd{false};
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
+          if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+              (e.key.keysym.mod & KMOD_ALT)) {  // Alt+Enter: the window fills the screen, or leaves it
+            const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            dirty_window = true;
+            break;
+          }
           if (std::string key = KeyString(e.key.keysym); !key.empty()) {
             m.PushKey(key);
             held = e.key.keysym.sym;
