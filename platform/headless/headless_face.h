@@ -37,8 +37,6 @@ class HeadlessFace : public Face {
   // Writes the captures meant for the end of the run. False if a file could not be written.
   bool Finish(Machine& m);
   bool WriteSoundLog(const Machine& m, const std::filesystem::path& path) const;
-  // The time the run stops at when the program is still running then.
-  Time Until() const { return until_; }
 
  private:
   bool Write(Machine& m, Capture& c);
