@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing Ostrel need on Debian 12,
-# only what is missing (with sudo when not root).
+# only what is missing (with sudo when not root). Extra package names given
+# as arguments are installed too (the further checks name what they need).
 set -euo pipefail
 packages=(build-essential cmake pkg-config gzip libsdl2-dev console-data libgtest-dev googletest
-          xvfb xauth xdotool imagemagick python3)
+          xvfb xauth xdotool imagemagick python3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
