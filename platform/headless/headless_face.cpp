@@ -39,15 +39,11 @@ Capture ParseCapture(Capture::Kind kind, const std::string& text) {
   c.path = text.substr(colon + 1);
   std::string when = text.substr(0, colon);
   if (when != "end") {
-    std::size_t used = 0;
-    double s = -1;
     try {
-      s = std::stod(when, &used);
-    } catch (const std::logic_error&) {
-      used = 0;
+      c.at = ParseMachineTime(when);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument(std::string(e.what()) + " in '" + text + "'");
     }
-    if (used != when.size() || !(s >= 0)) throw std::invalid_argument("bad time in '" + text + "'");
-    c.at = FromSeconds(s);
   }
   return c;
 }
@@ -106,8 +102,19 @@ void HeadlessFace::WaitForKey(Machine& m) {
 }
 
 bool HeadlessFace::Finish(Machine& m) {
-  for (auto& c : captures_)
-    if (!c.done) Write(m, c);
+  const Time end = m.clock().Now();
+  for (auto& c : captures_) {
+    if (c.done) continue;
+    if (c.at && *c.at > end) {
+      // The run ended before the time asked for: the screen of that time never existed.
+      std::fprintf(stderr, "ostrel: %s at %.6f s not written: the run ended at %.6f s\n", c.path.string().c_str(),
+                   ToSeconds(*c.at), ToSeconds(end));
+      c.done = true;
+      write_failed_ = true;
+      continue;
+    }
+    Write(m, c);
+  }
   return !write_failed_;
 }
 

@@ -34,7 +34,8 @@ class HeadlessFace : public Face {
   void DeliverKeys(Machine& m) override;
   void WaitForKey(Machine& m) override;
 
-  // Writes the captures meant for the end of the run. False if a file could not be written.
+  // Writes the captures meant for the end of the run. False if a file could not
+  // be written, or a capture was asked for after the run had ended (reported, not taken).
   bool Finish(Machine& m);
   bool WriteSoundLog(const Machine& m, const std::filesystem::path& path) const;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace ostrel {
@@ -14,9 +16,23 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+std::string MaxSecondsText() { return std::to_string(static_cast<long long>(kMaxMachineSeconds)); }
+
 std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 }  // namespace
+
+Time ParseMachineTime(std::string_view text) {
+  const std::string s(text);
+  char* end = nullptr;
+  const bool starts_well = !s.empty() && !std::isspace(static_cast<unsigned char>(s[0]));
+  const double v = starts_well ? std::strtod(s.c_str(), &end) : 0.0;
+  if (!starts_well || end != s.c_str() + s.size() || std::isnan(v)) throw std::invalid_argument("bad time '" + s + "'");
+  if (v < 0) throw std::invalid_argument("time '" + s + "' is negative");
+  if (!(v <= kMaxMachineSeconds))
+    throw std::invalid_argument("time '" + s + "' is beyond the longest run (" + MaxSecondsText() + " s)");
+  return FromSeconds(v);
+}
 
 std::string KeyStringOfName(std::string_view name) {
   if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32 &&
@@ -60,7 +76,7 @@ std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++line_no;
-    auto fail = [&](const char* what) {
+    auto fail = [&](const std::string& what) {
       throw std::invalid_argument("key script line " + std::to_string(line_no) + ": " + what);
     };
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
@@ -83,16 +99,17 @@ std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
     }
     bool relative = when.front() == '+';
     if (relative) when.remove_prefix(1);
-    double seconds = 0;
+    Time at{0};
     try {
-      std::size_t used = 0;
-      seconds = std::stod(std::string(when), &used);
-      if (used != when.size()) fail("bad time");
-    } catch (const std::logic_error&) {
-      fail("bad time");
+      at = ParseMachineTime(when);
+    } catch (const std::invalid_argument& e) {
+      fail(e.what());
     }
-    if (!(seconds >= 0)) fail("bad time");
-    Time at = relative ? last + FromSeconds(seconds) : FromSeconds(seconds);
+    if (relative) {
+      at += last;  // both at most the longest run: no overflow
+      if (at > FromSeconds(kMaxMachineSeconds))
+        fail(("the keys add up beyond the longest run (" + MaxSecondsText() + " s)"));
+    }
     if (at < last) fail("times must not go backwards");
     std::string key = KeyStringOfName(name);
     if (key.empty()) fail("unknown key name");

@@ -18,12 +18,21 @@
 
 namespace ostrel {
 
+// The latest machine time a key script, a capture or an end time may name:
+// about eleven and a half days, far beyond any run and far inside the clock.
+inline constexpr double kMaxMachineSeconds = 1e6;
+
+// A machine time in seconds from text: a finite number from 0 to
+// kMaxMachineSeconds. Throws std::invalid_argument saying what is wrong with it.
+Time ParseMachineTime(std::string_view text);
+
 struct ScriptKey {
   Time at{0};
   std::string key;  // as PollKey returns it: one character, or NUL and a scan code
 };
 
-// Throws std::invalid_argument naming the line of a malformed entry.
+// Throws std::invalid_argument naming the line of a malformed entry (a key
+// time, relative ones added up, beyond kMaxMachineSeconds included).
 std::vector<ScriptKey> ParseKeyScript(std::string_view text);
 
 // The key string of a key name ("Up" gives NUL and "H"); empty if unknown.
