@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/keys.h"
+
 namespace ostrel {
 namespace {
 
@@ -17,8 +19,6 @@ std::string Lower(std::string_view s) {
 }
 
 std::string MaxSecondsText() { return std::to_string(static_cast<long long>(kMaxMachineSeconds)); }
-
-std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 }  // namespace
 
@@ -38,25 +38,8 @@ std::string KeyStringOfName(std::string_view name) {
   if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32 &&
       static_cast<unsigned char>(name[0]) < 127)
     return std::string(name);
+  if (const keys::Key* k = keys::KeyOfName(name)) return std::string(k->plain);
   const std::string n = Lower(name);
-  struct Named {
-    const char* name;
-    int code;
-    bool extended;
-  };
-  static constexpr Named kNames[] = {
-      {"enter", 13, false},    {"esc", 27, false}, {"space", 32, false}, {"tab", 9, false},
-      {"backspace", 8, false}, {"up", 72, true},   {"down", 80, true},   {"left", 75, true},
-      {"right", 77, true},     {"home", 71, true}, {"end", 79, true},    {"pgup", 73, true},
-      {"pgdn", 81, true},      {"ins", 82, true},  {"del", 83, true},
-  };
-  for (const auto& k : kNames)
-    if (n == k.name) return k.extended ? Extended(k.code) : std::string(1, static_cast<char>(k.code));
-  if (n.size() >= 2 && n[0] == 'f') {
-    int f = 0;
-    auto [p, ec] = std::from_chars(n.data() + 1, n.data() + n.size(), f);
-    if (ec == std::errc() && p == n.data() + n.size() && f >= 1 && f <= 10) return Extended(58 + f);
-  }
   if (n.rfind("chr:", 0) == 0) {
     int code = -1;
     auto [p, ec] = std::from_chars(n.data() + 4, n.data() + n.size(), code);

@@ -6,8 +6,8 @@
 //   3 s              a plain character: s, S, p, 1, ...
 //   4 Space  # go    a comment may follow the key
 //
-// Key names (any case): Enter Esc Space Tab Backspace Up Down Left Right
-// Home End PgUp PgDn Ins Del F1 ... F10, or chr:N for the character of code N.
+// Key names (any case): the names of the keyboard's table (platform/keys.h),
+// or chr:N for the character of code N.
 #pragma once
 
 #include <string>

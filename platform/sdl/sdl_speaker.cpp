@@ -1,0 +1,105 @@
+#include "platform/sdl/sdl_speaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel {
+namespace {
+
+constexpr Duration kAudioDriftLimit = std::chrono::milliseconds(20);
+constexpr Duration kAudioJumpLimit = std::chrono::milliseconds(250);
+constexpr double kAudioSlew = 0.1;  // share of the drift made good per buffer
+// The speaker plays this far behind the machine, so that a tone is always in
+// the schedule before its first sample is made, even the shortest ones of top
+// speed queued while the device was already filling its buffer.
+constexpr Duration kAudioLag = std::chrono::milliseconds(25);
+constexpr int kAudioRate = 48000;
+constexpr int kAudioBufferSamples = 512;
+constexpr int kOversample = 8;
+
+}  // namespace
+
+Speaker::~Speaker() {
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+bool Speaker::Open(double volume) {
+  volume_ = volume;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kAudioBufferSamples;
+  want.callback = Callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device_) return false;
+  buffer_samples_ = kAudioBufferSamples;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+Duration Speaker::DeviceDelay() const {
+  if (!device_) return Duration(0);
+  return std::chrono::milliseconds(2 * 1000 * buffer_samples_ / kAudioRate + 20);
+}
+
+void Speaker::Append(const ToneItem& item) {
+  std::lock_guard lock(mutex_);
+  items_.push_back(item);
+}
+
+void Speaker::Cut(Time now) {
+  std::lock_guard lock(mutex_);
+  const std::int64_t tick = ToneGenerator::TickAt(now);
+  std::erase_if(items_, [&](const ToneItem& it) { return ToneGenerator::TickTime(it.start_tick) > now; });
+  for (auto& it : items_) it.end_tick = std::min(it.end_tick, std::max(it.start_tick, tick + 1));
+}
+
+void Speaker::Callback(void* user, Uint8* stream, int len) {
+  static_cast<Speaker*>(user)->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+}
+
+void Speaker::Render(float* out, int n) {
+  std::lock_guard lock(mutex_);
+  const double expected = static_cast<double>(machine_now_ns_.load()) * 1e-9 - ToSeconds(kAudioLag);
+  // The sound device's clock and the machine's drift apart a little: close
+  // the gap gently, so no tone is cut; jump only when far apart (a stall).
+  const double gap = expected - audio_time_s_;
+  if (audio_time_s_ < 0 || std::abs(gap) > ToSeconds(kAudioJumpLimit)) {
+    audio_time_s_ = expected;
+  } else if (std::abs(gap) > ToSeconds(kAudioDriftLimit)) {
+    audio_time_s_ += gap * kAudioSlew;
+  }
+  const double dt = 1.0 / kAudioRate;
+  const double sub_dt = dt / kOversample;
+  // A one-pole low-pass near 5 kHz and a slow DC blocker.
+  const double lp_k = 1.0 - std::exp(-2.0 * M_PI * 5000.0 * dt);
+  const double dc_k = 1.0 - std::exp(-2.0 * M_PI * 20.0 * dt);
+  for (int i = 0; i < n; ++i) {
+    const double t = audio_time_s_ + i * dt;
+    while (!items_.empty() && ToSeconds(ToneGenerator::TickTime(items_.front().end_tick)) <= t)
+      items_.pop_front();
+    double freq = 0;
+    if (!items_.empty() && ToSeconds(ToneGenerator::TickTime(items_.front().start_tick)) <= t &&
+        items_.front().Sounds())
+      freq = items_.front().freq_hz;
+    double level = 0;
+    if (freq > 0 && freq < kAudioRate / 2.0) {
+      // Average the square wave over the sample: no aliasing of high tones.
+      for (int s = 0; s < kOversample; ++s) {
+        phase_ += freq * sub_dt;
+        phase_ -= std::floor(phase_);
+        level += phase_ < 0.5 ? 1.0 : -1.0;
+      }
+      level /= kOversample;
+    }
+    lowpass_ += (level - lowpass_) * lp_k;
+    dc_ += (lowpass_ - dc_) * dc_k;
+    out[i] = static_cast<float>((lowpass_ - dc_) * volume_);
+  }
+  audio_time_s_ += n * dt;
+}
+
+}  // namespace ostrel

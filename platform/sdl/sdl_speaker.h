@@ -1,0 +1,48 @@
+// The window's sound: the tone generator's items rendered as a band-limited
+// square wave through a gentle low-pass, like a small speaker in a PC case.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "platform/tone_generator.h"
+
+namespace ostrel {
+
+class Speaker {
+ public:
+  ~Speaker();
+  // Opens the sound device and starts it; false (and silence) without one.
+  bool Open(double volume);
+  bool IsOpen() const { return device_ != 0; }
+  // How long the device may take to play what it was last given.
+  Duration DeviceDelay() const;
+
+  // Called by the machine's tone generator.
+  void Append(const ToneItem& item);
+  void Cut(Time now);
+  // Where the machine's real-time clock stands: the speaker plays behind it.
+  void SetMachineNow(Time now) { machine_now_ns_.store(now.count()); }
+
+ private:
+  static void Callback(void* user, Uint8* stream, int len);
+  void Render(float* out, int n);
+
+  SDL_AudioDeviceID device_ = 0;
+  int buffer_samples_ = 0;
+  std::mutex mutex_;
+  std::deque<ToneItem> items_;  // copies of the generator's items, in time order
+  double volume_ = 0.25;
+  // Audio-thread state.
+  double audio_time_s_ = -1;  // machine time of the next sample; <0 before the first callback
+  double phase_ = 0;          // of the square wave, in cycles
+  double lowpass_ = 0;
+  double dc_ = 0;
+  std::atomic<std::int64_t> machine_now_ns_{0};
+};
+
+}  // namespace ostrel
