@@ -19,6 +19,7 @@
 #include "app/program.h"
 #include "platform/headless/headless_face.h"
 #include "platform/machine.h"
+#include "platform/recording.h"
 #include "platform/sdl/sdl_face.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   ostrel::Options o;
   std::filesystem::path game_dir;
   std::vector<ostrel::ScriptKey> keys;
+  ostrel::RecordingInfo recording;  // what a script recorded in the window says of its run
   try {
     o = ostrel::ParseCommandLine(argc, argv);
     if (o.help) {
@@ -45,8 +47,9 @@ int main(int argc, char** argv) {
     if (o.keys) {
       std::ifstream f(*o.keys, std::ios::binary);
       if (!f) throw std::invalid_argument("cannot read the key script " + o.keys->string());
-      keys = ostrel::ParseKeyScript(
-          std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
+      const std::string script{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+      keys = ostrel::ParseKeyScript(script);
+      recording = ostrel::ReadRecordingInfo(script);
     }
     game_dir = ostrel::PrepareGameDir(o.dir, ostrel::ShippedDataDir(argv[0]), o.seed);
   } catch (const ostrel::UsageError& e) {
@@ -57,14 +60,20 @@ int main(int argc, char** argv) {
     return ostrel::kExitUsage;
   }
 
+  if (!o.time_of_day_s) o.time_of_day_s = recording.time_of_day_s;
   const double time_of_day = o.time_of_day_s ? *o.time_of_day_s : (o.headless ? 0.0 : LocalTimeOfDay());
 
   if (o.headless) {
+    // A recorded run whose window was closed stops at that moment, as it did.
+    const bool until_closed = !o.until && recording.closed_at;
+    if (until_closed) o.until = recording.closed_at;
     ostrel::HeadlessFace face(std::move(keys), std::move(o.captures), o.until);
     ostrel::Machine m(face, game_dir);
     m.clock().SetStartTimeOfDay(time_of_day);
     m.tones().KeepHistory(o.sound_log.has_value());
     int status = ostrel::RunProgram(m);
+    if (until_closed && status == ostrel::kExitStillRunning && m.clock().Now() == *o.until)
+      status = ostrel::kExitClean;  // closing the window ended the recorded run
     bool ok = face.Finish(m);
     if (o.sound_log) ok = face.WriteSoundLog(m, *o.sound_log) && ok;
     const int exit_status = ok ? status : ostrel::kExitUsage;

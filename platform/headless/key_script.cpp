@@ -46,6 +46,11 @@ std::string KeyStringOfName(std::string_view name) {
     if (ec == std::errc() && p == n.data() + n.size() && code >= 0 && code <= 255)
       return std::string(1, static_cast<char>(code));
   }
+  if (n.rfind("scan:", 0) == 0) {  // an extended key without a name: NUL and its scan code
+    int code = -1;
+    auto [p, ec] = std::from_chars(n.data() + 5, n.data() + n.size(), code);
+    if (ec == std::errc() && p == n.data() + n.size() && code >= 1 && code <= 255) return std::string(1, '\0') + static_cast<char>(code);
+  }
   return "";
 }
 

@@ -7,7 +7,8 @@
 //   4 Space  # go    a comment may follow the key
 //
 // Key names (any case): the names of the keyboard's table (platform/keys.h),
-// or chr:N for the character of code N.
+// chr:N for the character of code N, or scan:N for NUL and scan code N (an
+// extended key without a name).
 #pragma once
 
 #include <string>
