@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/game_dir.h"
 #include "app/program.h"
+#include "platform/file_io.h"
 #include "platform/headless/headless_face.h"
 #include "platform/machine.h"
 #include "platform/recording.h"
@@ -45,9 +44,11 @@ int main(int argc, char** argv) {
       return ostrel::kExitClean;
     }
     if (o.keys) {
-      std::ifstream f(*o.keys, std::ios::binary);
-      if (!f) throw std::invalid_argument("cannot read the key script " + o.keys->string());
-      const std::string script{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+      const ostrel::FileRead read = ostrel::ReadWholeFile(*o.keys);
+      if (!read)
+        throw std::invalid_argument("cannot read the key script " + o.keys->string() + ": " +
+                                    ostrel::Describe(read.error, read.sys_errno));
+      const std::string& script = read.bytes;
       keys = ostrel::ParseKeyScript(script);
       recording = ostrel::ReadRecordingInfo(script);
     }

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "platform/file_io.h"
 
 namespace ostrel {
 namespace {
@@ -30,36 +30,19 @@ void PutByte(std::span<std::int16_t> buffer, std::size_t i, std::uint8_t byte) {
 }  // namespace
 
 void LoadPictureFile(Machine& m, std::string_view name, std::span<std::int16_t> buffer) {
-  m.SpendFileAccess();
-  const auto path = m.FilePath(name);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) Machine::Fail(msg::kFileNotFound);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) Machine::Fail(msg::kFileNotFound);
+  FillPicture(ReadGameFile(m, name), buffer);
+}
 
-  std::array<char, kHeaderBytes> header{};
-  file.read(header.data(), static_cast<std::streamsize>(header.size()));
-  if (static_cast<std::size_t>(file.gcount()) < kHeaderBytes ||
-      static_cast<std::uint8_t>(header[0]) != kPictureMark) {
-    file.close();
+void FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
+  if (file.size() < kHeaderBytes || static_cast<std::uint8_t>(file[0]) != kPictureMark)
     Machine::Fail(msg::kBadFileMode);
-  }
-  const std::size_t length = static_cast<std::uint8_t>(header[kLengthOffset]) |
-                             static_cast<std::size_t>(static_cast<std::uint8_t>(header[kLengthOffset + 1]))
-                                 << 8;
+  const std::size_t length = static_cast<std::uint8_t>(file[kLengthOffset]) |
+                             static_cast<std::size_t>(static_cast<std::uint8_t>(file[kLengthOffset + 1])) << 8;
   // A picture larger than the buffer it is loaded into would spill past its
   // end: the buffer is too small for it.
-  if (length > 2 * buffer.size()) {
-    file.close();
-    Machine::Fail(msg::kSubscriptOutOfRange);
-  }
-
-  std::vector<char> data(length);
-  file.read(data.data(), static_cast<std::streamsize>(length));
-  const bool complete = static_cast<std::size_t>(file.gcount()) == length;
-  file.close();
-  if (!complete) Machine::Fail(msg::kBadFileMode);
-  for (std::size_t i = 0; i < length; ++i) PutByte(buffer, i, static_cast<std::uint8_t>(data[i]));
+  if (length > 2 * buffer.size()) Machine::Fail(msg::kSubscriptOutOfRange);
+  if (file.size() - kHeaderBytes < length) Machine::Fail(msg::kBadFileMode);
+  for (std::size_t i = 0; i < length; ++i) PutByte(buffer, i, static_cast<std::uint8_t>(file[kHeaderBytes + i]));
 }
 
 void VISGRAF(Machine& m, std::int16_t XA1, std::int16_t YA1, std::int16_t DIMEN, std::int16_t TIPO,

@@ -11,8 +11,14 @@
 namespace ostrel {
 
 // Fills `buffer` from its first word with the file's L data bytes; the rest
-// of the buffer keeps its contents.
+// of the buffer keeps its contents. A file that cannot be read is the error
+// stop of its kind ("File not found" for a missing one or a folder).
 void LoadPictureFile(Machine& m, std::string_view name, std::span<std::int16_t> buffer);
+
+// The same from the bytes of a picture file: one that is not a picture, or
+// ends before its L bytes, is "Bad file mode"; one larger than the buffer
+// "Subscript out of range".
+void FillPicture(std::string_view file, std::span<std::int16_t> buffer);
 
 // Reads picture file NOMEFILE into a fresh zero-filled buffer of DIMEN words
 // and draws it at (XA1, YA1): TIPO 1 copy, 2 inverted copy, 3 OR, 4 XOR,

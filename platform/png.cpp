@@ -1,8 +1,9 @@
 #include "platform/png.h"
 
 #include <array>
-#include <fstream>
 #include <string>
+
+#include "platform/file_io.h"
 
 namespace ostrel {
 namespace {
@@ -36,11 +37,10 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, int width, int height,
-              const std::vector<std::uint32_t>& rgb) {
+std::string EncodePng(int width, int height, const std::vector<std::uint32_t>& rgb) {
   if (width <= 0 || height <= 0 ||
       rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    return false;
+    return {};
   // Raw scan lines, each led by filter type 0.
   std::vector<std::uint8_t> raw;
   raw.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
@@ -84,16 +84,19 @@ bool WritePng(const std::filesystem::path& path, int width, int height,
   Chunk(out, "IHDR", ihdr);
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", {});
-  std::string tmp = path.string() + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!f.flush()) return false;
+  return std::string(out.begin(), out.end());
+}
+
+bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint32_t>& rgb,
+              std::string* error) {
+  const std::string png = EncodePng(width, height, rgb);
+  if (png.empty()) {
+    if (error) *error = "no picture to write";
+    return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  const FileWrite w = WriteWholeFile(path, png);
+  if (!w && error) *error = Describe(w.error, w.sys_errno);
+  return static_cast<bool>(w);
 }
 
 }  // namespace ostrel

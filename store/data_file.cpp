@@ -2,9 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "platform/file_io.h"
 #include "store/number_text.h"
 
 namespace ostrel {
@@ -17,11 +16,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-DataFileReader::DataFileReader(Machine& m, std::string_view name) {
-  m.SpendFileAccess();
-  std::ifstream f(m.FilePath(name), std::ios::binary);
-  if (!f) Machine::Fail(msg::kFileNotFound);
-  data_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+DataFileReader::DataFileReader(Machine& m, std::string_view name) : data_(ReadGameFile(m, name)) {
   if (auto mark = data_.find(kEndOfFileMark); mark != std::string::npos) data_.resize(mark);
 }
 
@@ -80,27 +75,6 @@ void DataFileWriter::Line(const std::vector<std::string>& values) {
   text_ += "\r\n";
 }
 
-void DataFileWriter::Commit() {
-  m_.SpendFileAccess();
-  const auto path = m_.FilePath(name_);
-  const auto tmp = m_.FilePath(name_ + ".tmp");
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) Machine::Fail(msg::kFileAccessError);
-    f << text_;
-    if (!f.flush()) {
-      f.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      Machine::Fail(msg::kFileAccessError);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    Machine::Fail(msg::kFileAccessError);
-  }
-}
+void DataFileWriter::Commit() { WriteGameFile(m_, name_, text_); }
 
 }  // namespace ostrel

@@ -11,10 +11,11 @@
 
 namespace ostrel {
 
-// Reads the values of a data file one after another. Opening a missing file
-// is the error stop "File not found"; reading past the last value is
-// "Input past end of file"; an integer that does not fit 16 bits "Overflow".
-// The whole file is read at once, so nothing stays open.
+// Reads the values of a data file one after another. A file that cannot be
+// read is the error stop of its kind (platform/file_io.h: "File not found"
+// for a missing one); reading past the last value is "Input past end of
+// file"; an integer that does not fit 16 bits "Overflow". The whole file is
+// read at once, so nothing stays open.
 class DataFileReader {
  public:
   DataFileReader(Machine& m, std::string_view name);
@@ -30,9 +31,10 @@ class DataFileReader {
   std::size_t pos_ = 0;
 };
 
-// Collects the lines of a data file and writes them at once, through a
-// temporary file renamed over the old one, so that an interrupted write never
-// leaves a broken file. A write that fails is an error stop.
+// Collects the lines of a data file and writes them at once, so that an
+// interrupted or failing write never leaves a broken file (platform/file_io.h).
+// A write that fails is the error stop "Path/File access error", the old file
+// kept whole.
 class DataFileWriter {
  public:
   DataFileWriter(Machine& m, std::string_view name) : m_(m), name_(name) {}

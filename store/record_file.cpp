@@ -1,17 +1,13 @@
 #include "store/record_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "platform/file_io.h"
 
 namespace ostrel {
 
-RecordFile::RecordFile(Machine& m, std::string_view name, int record_bytes) : record_bytes_(record_bytes) {
-  m.SpendFileAccess();
-  std::ifstream f(m.FilePath(name), std::ios::binary);
-  if (!f) Machine::Fail(msg::kFileNotFound);
-  data_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+RecordFile::RecordFile(Machine& m, std::string_view name, int record_bytes)
+    : data_(ReadGameFile(m, name)), record_bytes_(record_bytes) {}
 
 int RecordFile::BytesOf(int n) const {
   const long start = static_cast<long>(n - 1) * record_bytes_;

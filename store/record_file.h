@@ -10,8 +10,9 @@ namespace ostrel {
 
 class RecordFile {
  public:
-  // Opens the file of the game directory; a missing one is the error stop
-  // "File not found". The file is read whole, so nothing stays open.
+  // Opens the file of the game directory; one that cannot be read is the
+  // error stop of its kind ("File not found" for a missing one). The file is
+  // read whole, so nothing stays open.
   RecordFile(Machine& m, std::string_view name, int record_bytes);
   // The file's length in bytes.
   std::size_t Size() const { return data_.size(); }

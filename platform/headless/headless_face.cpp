@@ -1,9 +1,9 @@
 #include "platform/headless/headless_face.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/file_io.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 
@@ -15,17 +15,11 @@ constexpr Duration kDefaultRunAfterLastKey = std::chrono::seconds(60);
 
 char Digit(int v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + (v - 10)); }
 
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
-  std::string tmp = path.string() + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f << text;
-    if (!f.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+// Writes one of the run's outputs; a failure is reported on stderr.
+bool WriteOutput(const std::filesystem::path& path, std::string_view bytes) {
+  const FileWrite w = WriteWholeFile(path, bytes);
+  if (!w) std::fprintf(stderr, "ostrel: cannot write %s: %s\n", path.string().c_str(), Describe(w.error, w.sys_errno).c_str());
+  return static_cast<bool>(w);
 }
 
 }  // namespace
@@ -56,19 +50,17 @@ HeadlessFace::HeadlessFace(std::vector<ScriptKey> keys, std::vector<Capture> cap
 
 bool HeadlessFace::Write(Machine& m, Capture& c) {
   c.done = true;
-  bool ok = false;
+  std::string file;
   if (c.kind == Capture::Kind::kPng) {
     std::vector<std::uint32_t> rgb;
     int w = 0, h = 0;
     m.Render(rgb, w, h);
-    ok = WritePng(c.path, w, h, rgb);
+    file = EncodePng(w, h, rgb);
   } else {
-    ok = WriteFileAtomically(c.path, TextDumpFile(m));
+    file = TextDumpFile(m);
   }
-  if (!ok) {
-    std::fprintf(stderr, "ostrel: cannot write %s\n", c.path.string().c_str());
-    write_failed_ = true;
-  }
+  const bool ok = WriteOutput(c.path, file);
+  if (!ok) write_failed_ = true;
   return ok;
 }
 
@@ -119,9 +111,7 @@ bool HeadlessFace::Finish(Machine& m) {
 }
 
 bool HeadlessFace::WriteSoundLog(const Machine& m, const std::filesystem::path& path) const {
-  bool ok = WriteFileAtomically(path, SoundLogFile(m));
-  if (!ok) std::fprintf(stderr, "ostrel: cannot write %s\n", path.string().c_str());
-  return ok;
+  return WriteOutput(path, SoundLogFile(m));
 }
 
 std::string TextDumpFile(const Machine& m) {

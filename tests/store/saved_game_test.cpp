@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/round_state.h"
 #include "game/saved_round.h"
+#include "platform/file_io.h"
 #include "support/rig.h"
 
 namespace ostrel {
@@ -191,8 +194,11 @@ TEST(SavedGame, ReadingErrorsStopTheProgram) {
 TEST(SavedGame, ASaveThatCannotBeWrittenStopsAndKeepsTheOldOne) {
   Rig rig(false);
   rig.Write("salva.dt", "the earlier save\r\n");
-  // A folder where the new file would be written first: nothing can be written.
-  std::filesystem::create_directory(rig.dir() / "salva.dt.tmp");
+  // The disk is full: no byte of the new save can be written.
+  struct DiskFull : FileFaults {
+    int Before(FileOp op, const std::filesystem::path&) override { return op == FileOp::kWrite ? ENOSPC : 0; }
+  } full;
+  FileFaults* before = SetFileFaults(&full);
   SharedSettings s;
   s.MAX = 3;
   Round r(rig.m(), s);
@@ -203,7 +209,9 @@ TEST(SavedGame, ASaveThatCannotBeWrittenStopsAndKeepsTheOldOne) {
   } catch (const ErrorStop& e) {
     EXPECT_STREQ(e.what(), "Path/File access error");
   }
+  SetFileFaults(before);
   EXPECT_EQ(rig.Read("salva.dt"), "the earlier save\r\n") << "the earlier save is not lost";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir()), {}), 1) << "no temporary file left";
 }
 
 TEST(SavedGame, FlagFile) {
