@@ -4,9 +4,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "platform/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -140,14 +141,13 @@ PortConfig LoadPortConfig(const fs::path& path, std::string& warning) {
     warning = "the settings " + path.string() + " are not a file; using the defaults";
     return {};
   }
-  errno = 0;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    warning = "cannot read the settings " + path.string() + ": " + std::strerror(errno ? errno : EACCES) +
+  const FileRead read = ReadWholeFile(path);
+  if (!read) {
+    warning = "cannot read the settings " + path.string() + ": " + Describe(read.error, read.sys_errno) +
               "; using the defaults";
     return {};
   }
-  const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  const std::string& text = read.bytes;
   std::string why;
   if (auto c = ParsePortConfig(text, why)) return *c;
   warning = "the settings " + path.string() + " are damaged (" + why + "); using the defaults";
@@ -161,20 +161,8 @@ bool SavePortConfig(const fs::path& path, const PortConfig& c, std::string& erro
     error = "cannot make " + path.parent_path().string() + ": " + ec.message();
     return false;
   }
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << PortConfigText(c);
-    if (!f.flush()) {
-      error = "cannot write " + tmp.string();
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot write " + path.string() + ": " + ec.message();
-    fs::remove(tmp, ec);
+  if (const FileWrite w = WriteWholeFile(path, PortConfigText(c)); !w) {
+    error = "cannot write " + path.string() + ": " + Describe(w.error, w.sys_errno);
     return false;
   }
   return true;
