@@ -8,7 +8,7 @@
 
 #include "app/intro.h"
 #include "app/menu_pictures.h"
-#include "front_support.h"
+#include "support/rig.h"
 
 namespace ostrel {
 namespace {
@@ -17,7 +17,6 @@ using testing::Rig;
 
 TEST(Pace, MenuStarsFallTensOfPixelsASecond) {
   Rig rig;
-  testing::SeedFrontFiles(rig);
   rig.Keys("", 100);
   Machine& m = rig.m();
   m.SetScreenMode(12);

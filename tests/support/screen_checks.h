@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -34,6 +36,27 @@ inline void ExpectText(const Machine& m, const ScreenText& t) {
 inline void ExpectTexts(const Machine& m, std::initializer_list<ScreenText> texts) {
   for (const auto& t : texts) ExpectText(m, t);
 }
+
+// `n` characters of a text row from column `col`, as the screen holds them (code page 437).
+inline std::string Cells(const Machine& m, int row, int col, int n) {
+  std::string s;
+  for (int c = col; c < col + n; ++c) s += static_cast<char>(m.Cell(row, c).ch);
+  return s;
+}
+
+// The same characters as UTF-8, as the game's sources write them.
+inline std::string Text(const Machine& m, int row, int col, int n) {
+  return Cp437ToUtf8(Cells(m, row, col, n));
+}
+
+// Records the distinct values a screen field takes, in order.
+struct FieldLog {
+  std::vector<std::string> values;
+  void Note(const std::string& v) {
+    if (values.empty() || values.back() != v) values.push_back(v);
+  }
+  bool Has(const std::string& v) const { return std::find(values.begin(), values.end(), v) != values.end(); }
+};
 
 // The message of the error stop that `f` ends in, "" when it ends normally.
 inline std::string StopMessage(const std::function<void()>& f) {

@@ -1,13 +1,15 @@
-// A new round: the set-up, the panel and the lift-off.
+// A new round: the set-up, the panel and the lift-off; and in the whole program,
+// from the first screens through the launch and back to the menu.
+#include "game/launch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
-#include "game/launch.h"
+#include "app/program.h"
 #include "platform/cp437.h"
-#include "support/rig.h"
-#include "tests/game/round1_support.h"
+#include "support/round.h"
 
 namespace ostrel {
 namespace {
@@ -16,9 +18,10 @@ using namespace testing;
 
 constexpr double kAfterLaunchS = 16;
 
+constexpr const char* kToTheMenu = "0.1 Enter\n0.3 x\n";
+
 TEST(Launch, PanelCountdownAndLiftOff) {
   Rig rig;
-  EnsureRoundFiles(rig);
   FieldLog magnet, speed;
   auto run = PlayRound(rig, "", kAfterLaunchS, NewRound(3), [&](Machine& m) {
     if (m.Mode() != 8) return;
@@ -144,6 +147,27 @@ TEST(Launch, PlacementEndsWhereNoSpacingIsPossible) {
     EXPECT_GE(r.RINU[t], 50);
     EXPECT_LE(r.RINU[t], 539);
   }
+}
+
+TEST(WholeRound, LiftOffThenQuitToTheMenu) {
+  Rig rig;
+  rig.Keys(std::string(kToTheMenu) + "0.5 Space\n17 s\n18 Esc\n18.5 s\n", 20);
+  EXPECT_EQ(rig.RunProgram(), kExitStillRunning);
+  Machine& m = rig.m();
+  EXPECT_EQ(m.Mode(), 12) << "back in the menu";
+  EXPECT_FALSE(rig.Exists("salva.dt")) << "no save so near the Earth";
+  // The launch beeped eleven times, all before the rumble.
+  int beeps = 0;
+  bool rumble_before_beep = false, rumble = false;
+  for (const ToneItem& t : m.tones().Items()) {
+    if (t.kind == ToneKind::kTone && t.freq_hz == 39) rumble = true;
+    if (t.kind == ToneKind::kNote && t.freq_hz == 1760) {
+      ++beeps;
+      rumble_before_beep = rumble_before_beep || rumble;
+    }
+  }
+  EXPECT_EQ(beeps, 11);
+  EXPECT_FALSE(rumble_before_beep);
 }
 
 }  // namespace

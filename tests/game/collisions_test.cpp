@@ -1,20 +1,21 @@
-// The probes around the rocket, the landing, the collisions with their lives
-// and set-back, the game-over question and the empty tank.
+// The probes around the rocket and the collisions that leave lives: the
+// message, the wreck, the lives, the re-deal, and the set-back of a touch of
+// the Moon that is too fast.
+#include "game/collisions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/collisions.h"
 #include "game/obstacles.h"
 #include "game/round_steps.h"
-#include "round2_support.h"
+#include "support/round.h"
 
 namespace ostrel {
 namespace {
 
-using testing::RoundRig;
-using testing::ToneFrequencies;
+using namespace testing;
 
 struct Dot {
   int dx, y, colour;  // x relative to the rocket's left edge
@@ -92,9 +93,6 @@ TEST(Probes, ProbeWordsOfSinglePixels) {
   }
 }
 
-// A hit at the tip of a rocket at offset J.
-void HitTheTip(RoundRig& t) { t.m().SetPixelForTest(kRocketBaseX + t.round().J + 22, 85, 2); }
-
 TEST(Collision, WithLivesLeftTheFlightRestartsInTheMiddle) {
   RoundRig t(3);
   Round& r = t.round();
@@ -143,28 +141,6 @@ TEST(Collision, ShowsItsFrameAndText) {
   EXPECT_EQ(u.m().Cell(24, 30).fg, 15);
 }
 
-TEST(Collision, TheLastLifeAsksAndTheWreckFlickersUntilSOrN) {
-  struct Case {
-    const char* keys;
-    StepOutcome outcome;
-  };
-  for (Case c : {Case{"2 x\n3.5 Left\n5 S\n", StepOutcome::kEndRound}, Case{"5 s\n", StepOutcome::kEndRound},
-                 Case{"2 Enter\n5 n\n", StepOutcome::kLeave}, Case{"5 N\n", StepOutcome::kLeave}}) {
-    RoundRig t(3, c.keys);
-    Round& r = t.round();
-    r.NN = 7;
-    HitTheTip(t);
-    EXPECT_EQ(ProbeChecks(r), c.outcome) << c.keys;
-    EXPECT_EQ(r.NN, 8);
-    // The key is read at the start of a cycle of two 1/20 pauses and acted on at its end.
-    EXPECT_GE(t.rig.Now(), 5.0) << c.keys;
-    EXPECT_LT(t.rig.Now(), 5.5) << c.keys;
-    int pauses = 0;
-    for (const ToneItem& item : t.m().tones().Items()) pauses += item.kind == ToneKind::kPause;
-    EXPECT_GT(pauses, 20) << "the wreck flickered while it waited";
-  }
-}
-
 TEST(Collision, TooFastOnTheMoonSetsTheRocketBack) {
   for (std::int16_t carb : {0, 2, 5}) {
     RoundRig t(3);
@@ -184,43 +160,34 @@ TEST(Collision, TooFastOnTheMoonSetsTheRocketBack) {
   }
 }
 
-TEST(Landing, ASlowTouchOfTheMoonWins) {
-  RoundRig t(3, "8 s\n");
-  Round& r = t.round();
-  r.RZ = 1, r.TK = 30, r.J = -40;
-  t.m().SetColor(15);  // the progress column grew in this frame: the frame comes out white
-  t.m().SetPixelForTest(kRocketBaseX - 40 + 22, 89, 7);
-  EXPECT_EQ(ProbeChecks(r), StepOutcome::kEndRound);
-  EXPECT_EQ(t.Text(9, 19, 39), "╔═════════════════════════════════════╗");
-  EXPECT_EQ(t.Text(10, 19, 39), "║ Bravo!!!..., sei arrivato sulla luna║");
-  EXPECT_EQ(t.Text(11, 19, 39), "╚═════════════════════════════════════╝");
-  EXPECT_EQ(t.m().Cell(9, 19).fg, 15);
-  EXPECT_EQ(t.m().Cell(10, 21).fg, 14);
-  EXPECT_EQ(t.m().Cell(10, 34).fg, 10);
-  EXPECT_EQ(t.Text(22, 63, 5), "0....");
-  std::vector<double> tune;
-  for (int s = 100; s <= 940; s += 70) tune.push_back(s), tune.push_back(1500 - s);
-  EXPECT_EQ(ToneFrequencies(t.m()), tune);
+TEST(RoundToTheMoon, ATouchAt100KmhIsTooFastAndSetsTheRocketBack) {
+  Rig rig;
+  const auto run = PlayResumed(rig, NearTheMoon("100"), "", 12);
+  ASSERT_EQ(run.error, "");
+  ASSERT_FALSE(run.end);
+  Machine& m = rig.m();
+  EXPECT_EQ(Text(m, 22, 75, 2), "7 ");
+  const long km = LeadingNumber(Text(m, 22, 39, 7));
+  EXPECT_GE(km, 315000);
+  EXPECT_LT(km, 316000);
 }
 
-TEST(FuelOut, AnEmptyTankEndsTheRound) {
-  RoundRig t(3, "12 s\n");
-  Round& r = t.round();
-  r.CARB = 6;
-  EXPECT_EQ(FuelOut(r), StepOutcome::kContinue) << "one cell still left";
-  r.CARB = 7;
-  t.m().Locate(24, 16);
-  t.m().PrintText("Premi <Invio> per cambiare il colore delle maschere!", false);
-  EXPECT_EQ(FuelOut(r), StepOutcome::kEndRound);
-  EXPECT_EQ(t.Text(9, 26, 26), "╔════════════════════════╗");
-  EXPECT_EQ(t.Text(10, 26, 26), "║ Fine del Carburante!!! ║");
-  EXPECT_EQ(t.m().Cell(9, 26).fg, 12);
-  EXPECT_EQ(t.m().Cell(10, 28).fg, 14);
-  EXPECT_EQ(t.Text(24, 16, 14), "              ") << "the hint's row is blanked for the question";
-  std::vector<double> tones;
-  for (int s = 1200; s >= 80; s -= 80) tones.push_back(s), tones.push_back(s + 40);
-  EXPECT_EQ(ToneFrequencies(t.m()), tones);
-  EXPECT_EQ(tones.size(), 30u);
+TEST(RoundToTheMoon, ACollisionWithLivesLeftRestartsTheFlight) {
+  Rig rig;
+  rig.Write("nuvo.grh", SolidPicture(40, 13, 7));
+  const auto run = PlayResumed(rig, CloudAboveTheRocket("-2"), "", 9);
+  ASSERT_EQ(run.error, "");
+  ASSERT_FALSE(run.end);
+  Machine& m = rig.m();
+  EXPECT_EQ(Text(m, 22, 75, 2), "9 ") << "ten lives became nine, with no 0 left behind";
+  EXPECT_EQ(Text(m, 10, 32, 16), std::string(16, ' ')) << "the message went with the re-deal";
+  std::vector<double> wreck;
+  for (const ToneItem& t : m.tones().Items())
+    if (t.kind == ToneKind::kTone &&
+        (t.freq_hz == 40 || t.freq_hz == 45 || t.freq_hz == 55 || t.freq_hz == 42))
+      wreck.push_back(t.freq_hz);  // the wreck's tones that the engine never plays at rest
+  EXPECT_EQ(wreck, (std::vector<double>{40, 45, 55, 42}));
+  EXPECT_GT(LeadingNumber(Text(m, 22, 39, 7)), 2020) << "the flight goes on";
 }
 
 }  // namespace

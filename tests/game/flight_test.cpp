@@ -1,10 +1,16 @@
-// The flight: speed, engine, fuel, steering and the progress column, frame by frame.
+// The flight: speed, engine, fuel, steering and the progress column frame by
+// frame; in whole rounds the pause, the cockpit colours, the panel after the
+// launch, the colour hint, the fast machine's pause, and long runs of random keys.
+#include "game/flight.h"
+
 #include <gtest/gtest.h>
 
-#include "game/flight.h"
+#include <random>
+#include <string>
+#include <vector>
+
 #include "game/setup.h"
-#include "support/rig.h"
-#include "tests/game/round1_support.h"
+#include "support/round.h"
 
 namespace ostrel {
 namespace {
@@ -35,7 +41,6 @@ void FlyThroughKeys(Round& r, int keys, F after_key) {
 
 TEST(Flight, SpeedWalkFromTheLaunchDownToAStandstillAndUpInFineSteps) {
   Rig rig;
-  EnsureRoundFiles(rig);
   std::vector<std::string> keys = {"Down", "Up", "Down", "Down"};
   for (int i = 0; i < 51; ++i) keys.push_back("Up");
   rig.Keys(KeyScript(keys));
@@ -109,7 +114,6 @@ TEST(Flight, SpeedBands) {
 
 TEST(Flight, FuelAtAStandstillAndWithTheEngineOff) {
   Rig rig;
-  EnsureRoundFiles(rig);
   rig.Keys("");
   SharedSettings s = NewRound(3);
   auto r = CruisingRound(rig.m(), s);
@@ -141,7 +145,6 @@ TEST(Flight, FuelAtAStandstillAndWithTheEngineOff) {
 
 TEST(Flight, EngineStatesInTheMeteorField) {
   Rig rig;
-  EnsureRoundFiles(rig);
   rig.Keys(KeyScript({"F1", "Up", "Left", "x", "Right", "F2", "Up"}));
   SharedSettings s = NewRound(3);
   auto r = CruisingRound(rig.m(), s);
@@ -167,7 +170,6 @@ TEST(Flight, EngineStatesInTheMeteorField) {
   });
   // Before the meteor field F1 does not stop the engine.
   Rig rig2;
-  EnsureRoundFiles(rig2);
   rig2.Keys(KeyScript({"F1"}));
   auto r2 = CruisingRound(rig2.m(), s);
   r2->JL = 2;
@@ -176,7 +178,6 @@ TEST(Flight, EngineStatesInTheMeteorField) {
 
 TEST(Flight, SteeringStopsAtTheEdgesAndStepsFourPixelsAtTopSpeed) {
   Rig rig;
-  EnsureRoundFiles(rig);
   std::vector<std::string> keys = {"Right"};
   for (int i = 0; i < 4; ++i) keys.push_back("Right");
   for (int i = 0; i < 3; ++i) keys.push_back("Left");
@@ -194,7 +195,6 @@ TEST(Flight, SteeringStopsAtTheEdgesAndStepsFourPixelsAtTopSpeed) {
   EXPECT_EQ(offsets, (std::vector<std::int16_t>{254, 258, 262, 262, 262, 258, 254, 250}));
 
   Rig rig2;
-  EnsureRoundFiles(rig2);
   rig2.Keys(KeyScript({"Left", "Left", "Right"}));
   auto r2 = CruisingRound(rig2.m(), s);
   r2->J = -247;
@@ -205,7 +205,6 @@ TEST(Flight, SteeringStopsAtTheEdgesAndStepsFourPixelsAtTopSpeed) {
 
 TEST(Flight, ProgressColumnStopsAtEighty) {
   Rig rig;
-  EnsureRoundFiles(rig);
   rig.Keys("");
   SharedSettings s = NewRound(3);
   auto r = CruisingRound(rig.m(), s);
@@ -228,7 +227,6 @@ TEST(Flight, ProgressColumnStopsAtEighty) {
 
 TEST(Flight, GaugeCellsGivenBackNeverLeaveTheScreen) {
   Rig rig;
-  EnsureRoundFiles(rig);
   rig.Keys("");
   SharedSettings s = NewRound(3);
   auto r = CruisingRound(rig.m(), s);
@@ -245,6 +243,116 @@ TEST(Flight, GaugeCellsGivenBackNeverLeaveTheScreen) {
   rig.m().SetColor(14);
   PrintUsedCell(*r, -4);
   EXPECT_EQ(rig.m().Foreground(), 10);
+}
+
+TEST(Round, PauseWaitsAndEscEndingItAsksAtOnce) {
+  Rig rig;
+  rig.Write("salva.dt", SavedGameFixture());
+  FieldLog pause;
+  std::string km_paused, km_asked;
+  double paused_at = -1, asked_at = -1;
+  auto run = PlayRound(rig, "0.5 p\n3 Esc\n3.5 s\n", 6, ResumedRound(3), [&](Machine& m) {
+    if (m.Mode() != 8) return;
+    pause.Note(Cells(m, 24, 26, 30));
+    if (paused_at < 0 && pause.values.back() == "Premi un tasto per continuare!")
+      paused_at = ToSeconds(m.clock().Now()), km_paused = Cells(m, 22, 39, 6);
+    if (asked_at < 0 && Cells(m, 24, 25, 23) == "Sicuro di voler uscire?")
+      asked_at = ToSeconds(m.clock().Now()), km_asked = Cells(m, 22, 39, 6);
+  });
+  ASSERT_EQ(run->error, "");
+  ASSERT_GT(paused_at, 0);
+  EXPECT_GT(asked_at - paused_at, 2.4) << "the pause waits for its key";
+  EXPECT_EQ(km_asked, km_paused) << "Esc ending the pause asks in the same frame";
+  ASSERT_TRUE(run->end) << "Esc ended the pause and asked the question";
+  EXPECT_EQ(*run->end, RoundEnd::kPlayOn);
+}
+
+TEST(Round, EnterAfterTheLastSchemeGivesTheFirst) {
+  Rig rig;
+  rig.Write("salva.dt", SavedGameFixture());
+  rig.Write("masche.tip", "3,11,1,5\r\n");
+  auto run = PlayRound(rig, "0.5 Enter\n", 1.5, ResumedRound(3));
+  ASSERT_EQ(run->error, "");
+  EXPECT_EQ(rig.Read("masche.tip"), "7,15,8,1\r\n");
+}
+
+TEST(Round, SpeedOnThePanelAfterTheLaunch) {
+  Rig rig;
+  FieldLog speed;
+  auto run = PlayRound(rig, "16.5 Down\n17.5 Up\n", 18.5, NewRound(3), [&](Machine& m) {
+    if (m.Mode() == 8) speed.Note(Cells(m, 22, 12, 7));
+  });
+  ASSERT_EQ(run->error, "");
+  std::vector<std::string> tail(speed.values.end() - 3, speed.values.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"542    ", "0      ", "1092   "}));
+}
+
+TEST(Round, NewRoundHintGoesInTheThirtiethFrame) {
+  Rig rig;
+  long hint_gone_at_km = -1;
+  auto run = PlayRound(rig, "", 30, NewRound(3), [&](Machine& m) {
+    if (m.Mode() == 8 && hint_gone_at_km < 0 && m.Cell(22, 77).ch == '-' && m.Cell(22, 78).ch == 'M' &&
+        m.Cell(24, 16).ch == ' ')
+      hint_gone_at_km = FieldNumber(Cells(m, 22, 39, 6));
+  });
+  ASSERT_EQ(run->error, "");
+  EXPECT_EQ(hint_gone_at_km, 29);
+}
+
+TEST(Round, AFastMachinePausesInEveryFrame) {
+  for (std::int16_t fast : {0, 1}) {
+    Rig rig;
+    rig.Write("salva.dt", SavedGameFixture());
+    SharedSettings s = ResumedRound(3);
+    s.RALLE = fast;
+    auto run = PlayRound(rig, "", 3, s);
+    ASSERT_EQ(run->error, "");
+    const long frames = FieldNumber(Cells(run->m(), 22, 39, 6)) - 5000;
+    int pauses = 0;
+    for (const ToneItem& t : run->m().tones().Items())
+      if (t.kind == ToneKind::kPause && t.end_tick - t.start_tick == 39) ++pauses;  // "P30": 67 ms
+    if (fast) {
+      EXPECT_GE(pauses, frames) << "one pause a frame";
+      EXPECT_LE(pauses, frames + 1);
+    } else {
+      EXPECT_EQ(pauses, 0);
+    }
+  }
+}
+
+// Random keys, biased to speed up, through every phase of the flight: the round
+// never stops with an error and never hangs.
+TEST(RoundToTheMoon, LongRunsOfRandomKeysThroughEveryPhase) {
+  const std::vector<std::map<std::string, std::string>> starts = {
+      {{"ZTER", "1500"}, {"JL", "2"}},
+      {{"ZTER", "3690"}, {"JL", "2"}},
+      {{"ZTER", "95000"}, {"PIU", "4"}, {"UG", "1"}},
+      {{"ZTER", "150000"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "2"}},
+      {{"ZTER", "205000"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}},
+      {{"ZTER", "285000"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"}},
+      {{"ZTER", "325000"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"}},
+  };
+  const char* const keys[] = {"Up", "Up", "Up",    "Down", "Left", "Left",  "Right", "Right",
+                              "F1", "F2", "Enter", "s",    "x",    "Space", "p"};
+  std::mt19937 random(20260101);
+  int frames_flown = 0;
+  for (const auto& start : starts) {
+    std::string script;
+    double at = 0.5;
+    for (int k = 0; k < 600; ++k) {
+      at += 0.02 + 0.1 * std::generate_canonical<double, 16>(random);
+      script += std::to_string(at) + " " + keys[random() % std::size(keys)] + "\n";
+    }
+    Rig rig;
+    const auto run = PlayResumed(
+        rig, SavedGameText(With(With(kTopSpeed, {{"NN", "-20"}, {"CARB", "-30"}}), start)), script, 60);
+    EXPECT_EQ(run.error, "") << start.at("ZTER");
+    if (!run.end) {
+      EXPECT_GE(rig.Now(), 59.0) << start.at("ZTER") << ": ran its whole time";
+    }
+    frames_flown += LeadingNumber(Text(rig.m(), 22, 39, 7)) > 0;
+  }
+  EXPECT_EQ(frames_flown, static_cast<int>(starts.size()));
 }
 
 }  // namespace

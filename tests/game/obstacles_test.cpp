@@ -1,19 +1,20 @@
 // The obstacles: spacing of new positions, the kinds' movements and exits,
 // magnets, the star streaks and the re-deal after a lost life.
+#include "game/obstacles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "game/obstacles.h"
 #include "game/round_steps.h"
-#include "round2_support.h"
+#include "support/round.h"
 
 namespace ostrel {
 namespace {
 
-using testing::RoundRig;
+using namespace testing;
 
 bool KeepsSpacing(const Round& r, int i, int x) {
   for (int k = 1; k <= r.shared.MAX; ++k)

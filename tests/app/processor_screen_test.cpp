@@ -1,19 +1,17 @@
 // The processor-speed screen: its texts, the choice kept in proce.tip, the
 // keys, and the pacing flag it hands to the round.
-#include "app/proces.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "front_support.h"
+#include "app/proces.h"
 #include "platform/cp437.h"
+#include "support/rig.h"
 
 namespace ostrel {
 namespace {
 
 using testing::Rig;
-using testing::SeedFrontFiles;
 
 const std::string kSlowFile = "\" 1\"\r\n";
 const std::string kFastFile = "\" 2\"\r\n";
@@ -39,7 +37,6 @@ void ExpectHighlight(Machine& m, int row) {
 
 TEST(Proces, FirstRunFromTheShippedFilesChoosesFastAndStoresIt) {
   Rig rig;
-  SeedFrontFiles(rig);
   rig.Write("proce.tip", kSlowFile);  // a first run: the slow machine as shipped
   rig.Keys("0.5 Down\n1.0 Enter\n1.5 Esc\n");
   EXPECT_EQ(rig.RunProgram(), 0);
@@ -142,7 +139,6 @@ TEST(Proces, ArrowsMoveByTheLastCharacterAndStopAtTheEnds) {
 
 TEST(Proces, EscEndsAtOnceOnAClearedScreenWithTheFileUntouched) {
   Rig rig;
-  SeedFrontFiles(rig);
   rig.Write("proce.tip", "2\r\n");
   rig.Keys("0.3 Down\n0.5 Esc\n");
   EXPECT_EQ(rig.RunProgram(), 0);

@@ -1,7 +1,5 @@
 // The title screen: the author, the name box and the credits inside a frame of
 // stars, the pattern running round the frame, and the keys that leave it.
-#include "app/intro.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "front_support.h"
+#include "app/intro.h"
 #include "platform/cp437.h"
+#include "support/rig.h"
 #include "support/screen_checks.h"
 
 namespace ostrel {
@@ -172,7 +171,6 @@ TEST(Intro, AnyKeyButEscGoesOnAndIsConsumed) {
 
 TEST(Intro, EscEndsTheProgramOnAClearedScreen) {
   Rig rig;
-  testing::SeedFrontFiles(rig);
   rig.Keys("0.3 Enter\n2.0 Esc\n");
   EXPECT_EQ(rig.RunProgram(), 0);
   Machine& m = rig.m();

@@ -1,21 +1,23 @@
 // The distance milestones: the meteor phase, the mixes, the bonus lives, the
-// landing advice and the Moon's surface coming down.
+// landing advice and the Moon's surface coming down; step by step and in
+// whole rounds resumed at the distances that matter.
+#include "game/milestones.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "game/milestones.h"
 #include "game/obstacles.h"
 #include "game/round_steps.h"
-#include "round2_support.h"
+#include "support/round.h"
 
 namespace ostrel {
 namespace {
 
-using testing::RoundRig;
-using testing::ToneFrequencies;
+using namespace testing;
 
 // Runs `f` when the first sound of the step is queued, to look at the screen
 // while a message is up.
@@ -205,8 +207,8 @@ TEST(Milestones, TheLandingAdviceFreezesTheFieldAndKeepsTheEngineOn) {
 TEST(Milestones, TheMoonComesDownUntilItReachesTheRocket) {
   RoundRig t(3);
   Round& r = t.round();
-  t.rig.Write("luna1.grh", testing::SolidPicture(40, 20, 7));
-  t.rig.Write("lunat.grh", testing::SolidPicture(40, 20, 8));
+  t.rig.Write("luna1.grh", SolidPicture(40, 20, 7));
+  t.rig.Write("lunat.grh", SolidPicture(40, 20, 8));
   r.JL = 2, r.ZTER = 339901, r.JA = 1, r.J = 30, r.ZEL = 99;
   t.m().FillBox(278 + 30, 126, 278 + 30 + 39, 151, 12);  // the flame of normal flight
   MilestonePass(r);
@@ -251,6 +253,110 @@ TEST(Milestones, AnApproachThatGoesOnForeverNeverOverflowsItsCount) {
   // A surface stored lower than it can come stays drawn inside the play area.
   r.JA = 300;
   EXPECT_NO_THROW(MilestonePass(r));
+}
+
+TEST(RoundToTheMoon, TheMeteorPhaseBeginsBetween3700And4000Km) {
+  struct Case {
+    const char* zter;
+    bool switches;
+  };
+  for (Case c : {Case{"3650", true}, Case{"4000", false}}) {
+    Rig rig;
+    const auto run =
+        PlayResumed(rig, SavedGameText(With(kTopSpeed, {{"ZTER", c.zter}, {"JL", "2"}})), "", 1.2);
+    ASSERT_EQ(run.error, "");
+    ASSERT_FALSE(run.end);
+    Machine& m = rig.m();
+    const long km = LeadingNumber(Text(m, 22, 39, 7));
+    ASSERT_GT(km, 4000);
+    ASSERT_LT(km, 7000) << "the advice is still up";
+    EXPECT_EQ(m.Cell(3, 2).fg, c.switches ? 10 : 12) << c.zter << ": the engine lamp";
+    EXPECT_EQ(Text(m, 24, 22, 40) == "Si consiglia di spegnere il motore! <F1>", c.switches) << c.zter;
+  }
+}
+
+TEST(RoundToTheMoon, TheMixesChangeAtTheirMilestones) {
+  struct Case {
+    const char* from;
+    std::map<std::string, std::string> before, after;
+  };
+  const std::vector<Case> cases = {
+      {"39990", {{"PIU", "2"}, {"UG", "0"}}, {{"PIU", "3"}, {"UG", "1"}}},
+      {"79990", {{"PIU", "3"}, {"UG", "1"}}, {{"PIU", "4"}, {"UG", "1"}}},
+      {"89990", {{"PIU", "4"}, {"UG", "1"}}, {{"PIU", "4"}, {"UG", "2"}}},
+      {"139990", {{"PIU", "4"}, {"UG", "3"}, {"JI", "0"}}, {{"HI", "2"}, {"KUN", "0"}}},
+      {"159990", {{"PIU", "4"}, {"UG", "3"}, {"HI", "2"}}, {{"HI", "2"}, {"KUN", "1"}}},
+      {"199990", {{"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "1"}}, {{"HI", "2"}, {"KUN", "2"}}},
+      {"269990",
+       {{"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}, {"JI", "1"}},
+       {{"HI", "4"}, {"KUN", "2"}}},
+      {"279990",
+       {{"PIU", "4"}, {"UG", "3"}, {"HI", "4"}, {"KUN", "2"}, {"JI", "1"}},
+       {{"HI", "5"}, {"KUN", "2"}}},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    auto values = With(With(kTopSpeed, c.before), {{"ZTER", c.from}});
+    const auto run = PlayResumed(rig, SavedGameText(values, 3, kOutOfTheWay), "1.0 s\n", 1.3);
+    ASSERT_EQ(run.error, "") << c.from;
+    ASSERT_TRUE(rig.Exists("salva.dt"));
+    const auto saved = SavedValues(rig.Read("salva.dt"));
+    ASSERT_GT(std::stof(saved.at("ZTER")), std::stof(c.from) + 10) << "saved after the milestone";
+    for (const auto& [name, value] : c.after) EXPECT_EQ(saved.at(name), value) << name << " above " << c.from;
+  }
+}
+
+TEST(RoundToTheMoon, BonusLives) {
+  struct Case {
+    bool second;
+    const char* nn;
+    const char* lives;
+    const char* nn_after;
+  };
+  const Case cases[] = {{false, "0", "9", "-1"}, {false, "1", "8", "0"}, {false, "7", "3", "5"},
+                        {true, "0", "9", "-1"},  {true, "1", "8", "0"},  {true, "7", "5", "3"}};
+  for (const Case& c : cases) {
+    Rig rig;
+    auto values =
+        c.second ? With(kTopSpeed, {{"ZTER", "209990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "2"}, {"KUN", "2"}})
+                 : With(kTopSpeed, {{"ZTER", "99990"}, {"PIU", "4"}, {"UG", "2"}, {"JI", "1"}});
+    values["NN"] = c.nn;
+    const auto run = PlayResumed(rig, SavedGameText(values, 3, kOutOfTheWay), "3 s\n", 3.3);
+    ASSERT_EQ(run.error, "");
+    EXPECT_EQ(Text(rig.m(), 22, 75, 2), std::string(c.lives) + " ")
+        << c.nn << (c.second ? " second" : " first");
+    EXPECT_EQ(SavedValues(rig.Read("salva.dt")).at("NN"), c.nn_after);
+    int rising = 0;
+    for (const ToneItem& t : rig.m().tones().Items())
+      rising += t.kind == ToneKind::kTone && t.freq_hz == 1900;
+    EXPECT_EQ(rising, 1) << "one run of rising tones";
+  }
+}
+
+TEST(RoundToTheMoon, TheLandingAdviceWaitsThenTheFieldIsEmptyAndSavingRefused) {
+  const auto saved = SavedGameText(With(
+      kTopSpeed, {{"ZTER", "329990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"}}));
+  {
+    Rig rig;
+    const auto run = PlayResumed(rig, saved, "", 3.0);
+    ASSERT_EQ(run.error, "");
+    EXPECT_EQ(Text(rig.m(), 9, 11, 54), "║ -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ║");
+    EXPECT_EQ(Text(rig.m(), 22, 77, 3), "-M-") << "the flight waits while the advice is up";
+  }
+  Rig rig;
+  const auto run = PlayResumed(rig, saved, "9 s\n", 9.5);
+  ASSERT_EQ(run.error, "");
+  Machine& m = rig.m();
+  EXPECT_EQ(Text(m, 9, 11, 54), std::string(54, ' '));
+  EXPECT_EQ(Text(m, 22, 77, 3), "...");
+  EXPECT_EQ(m.Cell(3, 2).fg, 12);
+  EXPECT_EQ(Text(m, 24, 14, 54), "Operazione non consentita in partenza o atterraggio!!!");
+  EXPECT_EQ(rig.Read("salva.dt"), saved) << "nothing saved";
+  // The play area holds only stars and the rocket.
+  int coloured = 0;
+  for (int y = 0; y < 85; ++y)
+    for (int x = 32; x < 592; ++x) coloured += m.Pixel(x, y) != 0 && m.Pixel(x, y) != 15;
+  EXPECT_EQ(coloured, 0);
 }
 
 }  // namespace
