@@ -1,10 +1,10 @@
 #include "app/game_dir.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +17,11 @@ bool IsPlayerData(const fs::path& name) {
   return ext == ".tip" || ext == ".dt";
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+// The file's bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadAll(const fs::path& p) {
+  FileRead r = ReadWholeFile(p);
+  if (!r) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 bool HoldsGameFiles(const fs::path& dir) {
@@ -70,9 +72,14 @@ fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& s
     if (!entry.is_regular_file()) continue;
     const fs::path target = dir / entry.path().filename();
     bool present = fs::exists(target, ec);
-    if (present && (IsPlayerData(target.filename()) || ReadAll(target) == ReadAll(entry.path()))) continue;
-    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw std::runtime_error("cannot put " + target.string() + " in place: " + ec.message());
+    if (present && IsPlayerData(target.filename())) continue;
+    const FileRead shipped_file = ReadWholeFile(entry.path());
+    if (!shipped_file)
+      throw std::runtime_error("cannot read " + entry.path().string() + ": " +
+                               Describe(shipped_file.error, shipped_file.sys_errno));
+    if (present && ReadAll(target) == shipped_file.bytes) continue;
+    if (const FileWrite w = WriteWholeFile(target, shipped_file.bytes); !w)
+      throw std::runtime_error("cannot put " + target.string() + " in place: " + Describe(w.error, w.sys_errno));
   }
   return dir;
 }

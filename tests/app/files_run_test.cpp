@@ -1,0 +1,184 @@
+// The whole program on files that are not what they should be: folders in
+// place of data files, unreadable ones, symlinks, FIFOs, bad times.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/rig.h"
+#include "support/saved_game_fixture.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::ReadFile;
+using testing::RunOstrel;
+using testing::TempDir;
+using testing::WriteFile;
+
+// A game folder with its shipped files, a key script and the run's outputs.
+struct GameRun {
+  TempDir dir;
+  fs::path game = dir.path() / "game";
+  std::string file(const char* name) const { return (dir.path() / name).string(); }
+  ProgramRun Go(const std::string& keys, const std::string& more = "", const std::string& as = "") {
+    WriteFile(file("keys.txt"), keys);
+    return RunOstrel("--headless --dir " + game.string() + " --keys " + file("keys.txt") + " --text-dump end:" +
+                         file("end.txt") + " " + more,
+                     as);
+  }
+  std::string Screen() const { return ReadFile(file("end.txt")); }
+};
+
+constexpr const char* kToTheMenu = "0.1 Enter\n0.2 Space\n5 x\n";
+constexpr const char* kToARound = "0.5 Enter\n1.5 x\n4 Space\n+3 Up\n";
+// A saved round resumed from the menu, saved again with "s" and left.
+constexpr const char* kResumeAndSave = "0.5 Enter\n1 x\n2 p\n5 s\n6 Esc\n6.5 s\n8 Right\n9 Space\n";
+
+TEST(FilesRun, ADataFileThatCannotBeReadIsTheErrorStop) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    bool unreadable;  // else a folder in its place
+    const char* says;
+  } cases[] = {
+      {"confil.dt", kToTheMenu, false, "File not found"},
+      {"proce.tip", kToTheMenu, false, "File not found"},
+      {"masche.tip", kToARound, false, "File not found"},
+      {"razzo.mtx", kToTheMenu, false, "File not found"},
+      {"salva.dt", kResumeAndSave, false, "File not found"},
+      {"confil.dt", kToTheMenu, true, "Permission denied"},
+      {"salva.dt", kResumeAndSave, true, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.unreadable ? " unreadable" : " a folder"));
+    GameRun run;
+    ASSERT_EQ(RunOstrel("--headless --until 0 --dir " + run.game.string()).status, 3);
+    WriteFile(run.game / "confil.dt", "1\r\n");
+    const fs::path f = run.game / c.name;
+    std::string as;
+    if (c.unreadable) {
+      WriteFile(f, testing::SavedGameText());
+      ::chmod(f.c_str(), 0);
+      // Root reads everything: the program runs as nobody, in folders open to all.
+      for (const fs::path& p : {run.dir.path(), run.game}) ::chmod(p.c_str(), 0777);
+      for (const auto& e : fs::directory_iterator(run.game))
+        if (e.path() != f) ::chmod(e.path().c_str(), 0666);
+      as = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    } else {
+      fs::remove(f);
+      fs::create_directory(f);
+    }
+    const auto before = fs::last_write_time(run.game / "confil.dt");
+    ProgramRun r = run.Go(c.keys, "--no-seed", as);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(run.Screen().find(c.says), std::string::npos) << run.Screen();
+    EXPECT_NE(run.Screen().find("Hit any key to return to system"), std::string::npos);
+    EXPECT_EQ(fs::last_write_time(run.game / "confil.dt"), before) << "nothing written";
+    EXPECT_FALSE(fs::exists(run.game / "salva.dt") && !c.unreadable && std::string(c.name) != "salva.dt");
+  }
+}
+
+TEST(FilesRun, AShippedFileThatCannotBePutInPlaceIsOneClearLine) {
+  GameRun run;
+  fs::create_directories(run.game / "razzo.mtx");
+  ProgramRun r = run.Go(kToTheMenu);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("razzo.mtx in place: Is a directory"), std::string::npos) << r.out;
+}
+
+TEST(FilesRun, ASymlinkedSaveIsWrittenThroughItsLink) {
+  GameRun run;
+  TempDir saves;
+  fs::create_directories(run.game);
+  WriteFile(saves.path() / "mine.dt", testing::SavedGameText());
+  WriteFile(run.game / "confil.dt", "1\r\n");
+  fs::create_symlink(saves.path() / "mine.dt", run.game / "salva.dt");
+  ProgramRun r = run.Go(kResumeAndSave);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(fs::is_symlink(run.game / "salva.dt"));
+  const std::string saved = ReadFile(saves.path() / "mine.dt");
+  EXPECT_NE(saved, testing::SavedGameText()) << "the target holds the new save";
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 28) << saved;
+  EXPECT_EQ(std::distance(fs::directory_iterator(saves.path()), {}), 1) << "no temporary file beside the target";
+}
+
+TEST(FilesRun, OutputsToAFifoAndToStdoutAreWrittenInPlace) {
+  GameRun run;
+  const fs::path fifo = run.dir.path() / "sound.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Nobody reads the FIFO: the run says so at once instead of waiting.
+  ProgramRun lonely = run.Go("0.5 Esc\n", "--sound-log " + fifo.string());
+  EXPECT_EQ(lonely.status, 2) << lonely.out;
+  EXPECT_NE(lonely.out.find("sound.fifo: a FIFO that nobody reads"), std::string::npos) << lonely.out;
+
+  const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int keep_open = ::open(fifo.c_str(), O_WRONLY);
+  ::fcntl(in, F_SETFL, 0);
+  std::string log;
+  std::thread reader([&] {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(in, buf, sizeof buf)) > 0;) log.append(buf, static_cast<std::size_t>(n));
+  });
+  ProgramRun r = run.Go("0.5 Enter\n1.5 x\n4 Right\n4.5 Space\n", "--sound-log " + fifo.string());
+  ::close(keep_open);
+  reader.join();
+  ::close(in);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(log.rfind("# start_s end_s frequency_hz|pause\n", 0), 0u) << log.substr(0, 80);
+  EXPECT_NE(log.find(" 1100\n"), std::string::npos) << "the farewell's last tone";
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+  // stdout is the pipe the test reads.
+  ProgramRun out = run.Go("0.5 Esc\n", "--text-dump end:/dev/stdout");
+  EXPECT_EQ(out.status, 0) << out.out;
+  EXPECT_NE(out.out.find("# ostrel text dump: mode 0"), std::string::npos) << out.out;
+}
+
+TEST(FilesRun, AnOutputThatCannotBeWrittenIsStatusTwoAndTheRunStillEnds) {
+  GameRun run;
+  fs::create_directories(run.dir.path() / "a folder");
+  ProgramRun r = run.Go("0.5 Esc\n", "--sound-log '" + run.file("a folder") + "' --screenshot end:" +
+                                         run.file("no/such/folder/s.png"));
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("a folder: Is a directory"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("s.png: No such file or directory"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("with status 2"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(run.file("end.txt"))) << "the other outputs are written";
+}
+
+TEST(FilesRun, BadTimesAndOptionsAreRefusedBeforeTheRun) {
+  struct Case {
+    const char* keys;
+    const char* more;
+    const char* says;
+  } cases[] = {
+      {"1e10 Enter\n", "", "key script line 1: time '1e10' is beyond the longest run"},
+      {"1 Enter\n+inf x\n", "", "key script line 2: time 'inf' is beyond"},
+      {"1 Enter\n+600000 x\n+600000 y\n", "", "key script line 3: the keys add up beyond"},
+      {"1 Enter\n", "--until=1e300", "--until: time '1e300' is beyond"},
+      {"1 Enter\n", "--screenshot inf:x.png", "--screenshot: time 'inf' is beyond"},
+      {"1 Enter\n", "--volume 50", "--volume is for the window"},
+      {"1 Enter\n", "--window-width=640", "--window-width is for the window"},
+  };
+  for (const Case& c : cases) {
+    GameRun run;
+    ProgramRun r = run.Go(c.keys, c.more);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(run.game)) << "no game folder made";
+  }
+  ProgramRun w = RunOstrel("--volume 150", "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(w.status, 2) << "refused before any window is tried: " << w.out;
+}
+
+}  // namespace
+}  // namespace ostrel
