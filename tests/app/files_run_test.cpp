@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "support/rig.h"
-#include "support/saved_game_fixture.h"
+#include "support/round.h"
 
 namespace ostrel {
 namespace {
