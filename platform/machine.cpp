@@ -1,8 +1,10 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/costs.h"
 #include "platform/cp437.h"
@@ -81,9 +83,11 @@ void Machine::Locate(int row, int col) {
 void Machine::DrawGlyph(int row, int col, std::uint8_t ch) {
   const int h = CellHeight();
   const int x0 = 8 * (col - 1), y0 = h * (row - 1);
+  const std::uint8_t colour = static_cast<std::uint8_t>(fg_ & 15);
   for (int r = 0; r < h; ++r) {
-    std::uint8_t bits = h == 8 ? font::k8x8[ch][r] : font::k8x16[ch][r];
-    for (int c = 0; c < 8; ++c) SetPixelRaw(x0 + c, y0 + r, (bits & (0x80 >> c)) ? fg_ & 15 : 0);
+    const std::uint8_t bits = h == 8 ? font::k8x8[ch][r] : font::k8x16[ch][r];
+    std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0);
+    for (int c = 0; c < 8; ++c) row[c] = (bits & (0x80 >> c)) ? colour : 0;
   }
 }
 
@@ -304,37 +308,71 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
   const int h = static_cast<std::uint16_t>(buffer[1]);
   if (x < 0 || y < 0 || x + w - 1 >= kWidth || y + h - 1 >= Height()) Illegal();
   if (static_cast<long>(buffer.size()) < ImageWords(w, h)) Illegal();
-  auto byte_at = [&](std::size_t i) {
-    auto word = static_cast<std::uint16_t>(buffer[i / 2]);
-    return static_cast<std::uint8_t>(i % 2 ? word >> 8 : word & 0xFF);
-  };
+  // The image's bytes, in the order of the layout (low byte of each word first).
+  std::vector<std::uint8_t> swapped;
+  const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+  if constexpr (std::endian::native != std::endian::little) {
+    swapped.resize(buffer.size() * 2);
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      const auto word = static_cast<std::uint16_t>(buffer[i]);
+      swapped[2 * i] = static_cast<std::uint8_t>(word & 0xFF);
+      swapped[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+    }
+    bytes = swapped.data();
+  }
   const int bpp = (w + 7) / 8;
+  // Eight pixels at a time: each plane byte spreads its bits over eight
+  // colour numbers, leftmost pixel first, and the four planes are merged.
+  static constexpr auto kSpread = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v)
+      for (int bit = 0; bit < 8; ++bit)
+        if (v & (0x80 >> bit)) t[static_cast<std::size_t>(v)] |= std::uint64_t{1} << (8 * bit);
+    return t;
+  }();
+  // Eight colour numbers in one word, leftmost pixel in the lowest byte.
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  auto load8 = [](const std::uint8_t* p, int n) {
+    std::uint64_t v = 0;
+    if (kLittle && n == 8) {
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+    for (int i = 0; i < n; ++i) v |= std::uint64_t{p[i]} << (8 * i);
+    return v;
+  };
+  auto store8 = [](std::uint8_t* p, int n, std::uint64_t v) {
+    if (kLittle && n == 8) {
+      std::memcpy(p, &v, 8);
+      return;
+    }
+    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
   for (int r = 0; r < h; ++r) {
-    for (int c = 0; c < w; ++c) {
-      int img = 0;
-      for (int plane = 0; plane < 4; ++plane)
-        if (byte_at(static_cast<std::size_t>(4 + (r * 4 + plane) * bpp + c / 8)) & (0x80 >> (c % 8)))
-          img |= 1 << plane;
-      const int old = Pixel(x + c, y + r);
-      int out = img;
+    const std::uint8_t* planes = bytes + 4 + static_cast<std::size_t>(r) * 4 * static_cast<std::size_t>(bpp);
+    std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y + r) * kWidth + static_cast<std::size_t>(x);
+    for (int b = 0; b < bpp; ++b) {
+      std::uint64_t img = kSpread[planes[b]] | kSpread[planes[bpp + b]] << 1 | kSpread[planes[2 * bpp + b]] << 2 |
+                          kSpread[planes[3 * bpp + b]] << 3;
+      const int n = std::min(8, w - 8 * b);
+      std::uint8_t* dst = row + 8 * b;
       switch (action) {
         case PutAction::kCopy:
-          out = img;
           break;
         case PutAction::kInvertedCopy:
-          out = 15 - img;
+          img ^= 0x0F0F0F0F0F0F0F0FULL;
           break;
         case PutAction::kOr:
-          out = old | img;
+          img |= load8(dst, n);
           break;
         case PutAction::kAnd:
-          out = old & img;
+          img &= load8(dst, n);
           break;
         case PutAction::kXor:
-          out = old ^ img;
+          img ^= load8(dst, n);
           break;
       }
-      SetPixelRaw(x + c, y + r, out);
+      store8(dst, n, img);
     }
   }
   Spend(cost::kDrawOp + PixelCost(static_cast<long>(w) * h));

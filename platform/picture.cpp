@@ -1,10 +1,12 @@
 #include "platform/picture.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/picture_cache.h"
 
 namespace ostrel {
 namespace {
@@ -30,7 +32,7 @@ void PutByte(std::span<std::int16_t> buffer, std::size_t i, std::uint8_t byte) {
 }  // namespace
 
 void LoadPictureFile(Machine& m, std::string_view name, std::span<std::int16_t> buffer) {
-  FillPicture(ReadGameFile(m, name), buffer);
+  FillPicture(ReadPictureFile(m, name), buffer);
 }
 
 void FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
@@ -42,7 +44,12 @@ void FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
   // end: the buffer is too small for it.
   if (length > 2 * buffer.size()) Machine::Fail(msg::kSubscriptOutOfRange);
   if (file.size() - kHeaderBytes < length) Machine::Fail(msg::kBadFileMode);
-  for (std::size_t i = 0; i < length; ++i) PutByte(buffer, i, static_cast<std::uint8_t>(file[kHeaderBytes + i]));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(buffer.data(), file.data() + kHeaderBytes, length);  // the words' bytes in file order
+  } else {
+    for (std::size_t i = 0; i < length; ++i)
+      PutByte(buffer, i, static_cast<std::uint8_t>(file[kHeaderBytes + i]));
+  }
 }
 
 void VISGRAF(Machine& m, std::int16_t XA1, std::int16_t YA1, std::int16_t DIMEN, std::int16_t TIPO,

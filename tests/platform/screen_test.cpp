@@ -281,5 +281,51 @@ TEST(Images, XorTwiceRestoresAndTheScreenEdgeHolds) {
       << "an image larger than its buffer";
 }
 
+TEST(Images, EveryActionOnEveryPixelOfAnOddWidthImage) {
+  // A 13 x 3 image of mixed colours whose spare bits are all set: each action
+  // lands pixel by pixel on a mixed screen and nothing is drawn past the width.
+  const int w = 13, h = 3, bpp = 2;
+  std::vector<std::uint8_t> bytes = {w, 0, h, 0};
+  auto colour = [](int c, int r) { return (c * 7 + r * 5 + 3) % 16; };
+  for (int r = 0; r < h; ++r)
+    for (int plane = 0; plane < 4; ++plane)
+      for (int b = 0; b < bpp; ++b) {
+        std::uint8_t v = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+          const int c = 8 * b + bit;
+          if (c >= w || (colour(c, r) >> plane & 1)) v |= static_cast<std::uint8_t>(0x80 >> bit);
+        }
+        bytes.push_back(v);
+      }
+  std::vector<std::int16_t> img(bytes.size() / 2);
+  for (std::size_t i = 0; i < img.size(); ++i)
+    img[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  ASSERT_EQ(static_cast<int>(img.size()), ImageWords(w, h));
+  auto screen = [](int x, int y) { return (x * 3 + y * 11) % 16; };
+  struct Case {
+    PutAction action;
+    int (*rule)(int old, int image);
+  };
+  const Case cases[] = {{PutAction::kCopy, [](int, int i) { return i; }},
+                        {PutAction::kInvertedCopy, [](int, int i) { return 15 - i; }},
+                        {PutAction::kOr, [](int o, int i) { return o | i; }},
+                        {PutAction::kAnd, [](int o, int i) { return o & i; }},
+                        {PutAction::kXor, [](int o, int i) { return o ^ i; }}};
+  for (const Case& c : cases) {
+    Rig rig(false);
+    Machine& m = rig.m();
+    m.SetScreenMode(8);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 620; x < 640; ++x) m.SetPixelForTest(x, y, screen(x, y));
+    m.PutImage(621, 1, img, c.action);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 620; x < 640; ++x) {
+        const bool inside = x >= 621 && x < 621 + w && y >= 1 && y < 1 + h;
+        const int want = inside ? c.rule(screen(x, y), colour(x - 621, y - 1)) : screen(x, y);
+        ASSERT_EQ(m.Pixel(x, y), want) << "action " << static_cast<int>(c.action) << " at " << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace ostrel
