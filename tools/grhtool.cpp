@@ -6,11 +6,17 @@
 //   grhtool png IN.grh OUT.png [scale [row-scale]]
 //   grhtool sheet OUT.png IN.grh...
 //   grhtool map SRC.txt OUT.mtx
+//   grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#if OSTREL_GRHTOOL_ZLIB
+#include <zlib.h>
+#endif
 
 #include "platform/font.h"
 #include "platform/machine.h"
@@ -32,7 +38,8 @@ int Usage() {
                "       grhtool decompile IN.grh OUT.txt\n"
                "       grhtool png IN.grh OUT.png [scale [row-scale]]\n"
                "       grhtool sheet OUT.png IN.grh...\n"
-               "       grhtool map SRC.txt OUT.mtx\n");
+               "       grhtool map SRC.txt OUT.mtx\n"
+               "       grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...\n");
   return 2;
 }
 
@@ -182,6 +189,171 @@ int Sheet(const std::string& out, const std::vector<std::string>& inputs) {
   return 0;
 }
 
+#if OSTREL_GRHTOOL_ZLIB
+std::uint32_t Big32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+         static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+// Reads an 8-bit PNG (grey, RGB, palette, with or without alpha; not
+// interlaced), such as the game's screenshots, into a canvas.
+bool ReadPng(const std::string& path, Canvas& canvas, std::string& error) {
+  std::vector<std::uint8_t> b;
+  if (!ostrel::grh::ReadFile(path, b)) return error = path + ": cannot be read", false;
+  static const std::uint8_t kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() < 8 || !std::equal(kMagic, kMagic + 8, b.begin())) return error = path + ": not a PNG", false;
+  int w = 0, h = 0, type = -1;
+  std::vector<std::uint8_t> z, palette;
+  for (std::size_t at = 8; at + 12 <= b.size();) {
+    const std::uint32_t n = Big32(b, at);
+    if (n > b.size() - at - 12) return error = path + ": a chunk runs past the end", false;
+    const std::string kind(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const auto body = b.begin() + static_cast<std::ptrdiff_t>(at + 8);
+    if (kind == "IHDR" && n >= 13) {
+      w = static_cast<int>(Big32(b, at + 8));
+      h = static_cast<int>(Big32(b, at + 12));
+      type = b[at + 17];
+      if (b[at + 16] != 8 || b[at + 20] != 0) return error = path + ": only 8-bit, non-interlaced PNG", false;
+    } else if (kind == "PLTE") {
+      palette.assign(body, body + n);
+    } else if (kind == "IDAT") {
+      z.insert(z.end(), body, body + n);
+    }
+    at += 12 + n;
+  }
+  const int channels = type == 0 ? 1 : type == 2 ? 3 : type == 3 ? 1 : type == 4 ? 2 : type == 6 ? 4 : 0;
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || channels == 0) return error = path + ": unsupported PNG", false;
+  const std::size_t stride = static_cast<std::size_t>(w) * channels;
+  std::vector<std::uint8_t> raw((stride + 1) * static_cast<std::size_t>(h));
+  uLongf raw_size = raw.size();
+  if (uncompress(raw.data(), &raw_size, z.data(), z.size()) != Z_OK || raw_size != raw.size())
+    return error = path + ": broken image data", false;
+  canvas = Canvas(w, h, 0);
+  std::vector<std::uint8_t> prev(stride, 0), row(stride);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* line = raw.data() + static_cast<std::size_t>(y) * (stride + 1);
+    const int filter = line[0];
+    for (std::size_t i = 0; i < stride; ++i) {
+      const int a = i >= static_cast<std::size_t>(channels) ? row[i - channels] : 0;
+      const int up = prev[i];
+      const int c = i >= static_cast<std::size_t>(channels) ? prev[i - channels] : 0;
+      int predicted = 0;
+      if (filter == 1) predicted = a;
+      if (filter == 2) predicted = up;
+      if (filter == 3) predicted = (a + up) / 2;
+      if (filter == 4) {
+        const int p = a + up - c, pa = std::abs(p - a), pb = std::abs(p - up), pc = std::abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? up : c;
+      }
+      if (filter > 4) return error = path + ": broken image data", false;
+      row[i] = static_cast<std::uint8_t>(line[1 + i] + predicted);
+    }
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* px = row.data() + static_cast<std::size_t>(x) * channels;
+      std::uint32_t rgb = 0;
+      if (type == 0 || type == 4) rgb = px[0] * 0x010101u;
+      if (type == 2 || type == 6) rgb = static_cast<std::uint32_t>(px[0]) << 16 | px[1] << 8 | px[2];
+      if (type == 3) {
+        const std::size_t i = static_cast<std::size_t>(px[0]) * 3;
+        if (i + 2 >= palette.size()) return error = path + ": colour outside the palette", false;
+        rgb = static_cast<std::uint32_t>(palette[i]) << 16 | palette[i + 1] << 8 | palette[i + 2];
+      }
+      canvas.Set(x, y, rgb);
+    }
+    prev = row;
+  }
+  return true;
+}
+
+// Writes a canvas as a deflated PNG: the sheet of screenshots is large and is
+// kept in the repository.
+bool WriteDeflatedPng(const std::string& path, const Canvas& canvas) {
+  std::vector<std::uint8_t> raw;
+  raw.reserve(static_cast<std::size_t>(canvas.height) * (1 + 3 * static_cast<std::size_t>(canvas.width)));
+  for (int y = 0; y < canvas.height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < canvas.width; ++x) {
+      const std::uint32_t p = canvas.rgb[static_cast<std::size_t>(y) * canvas.width + x];
+      raw.push_back(static_cast<std::uint8_t>(p >> 16));
+      raw.push_back(static_cast<std::uint8_t>(p >> 8));
+      raw.push_back(static_cast<std::uint8_t>(p));
+    }
+  }
+  uLongf z_size = compressBound(raw.size());
+  std::vector<std::uint8_t> z(z_size);
+  if (compress2(z.data(), &z_size, raw.data(), raw.size(), 9) != Z_OK) return false;
+  z.resize(z_size);
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [](std::vector<std::uint8_t>& v, std::uint32_t n) {
+    for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(n >> s));
+  };
+  auto chunk = [&](const char* kind, const std::vector<std::uint8_t>& body) {
+    put32(png, static_cast<std::uint32_t>(body.size()));
+    std::vector<std::uint8_t> typed(kind, kind + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    put32(png, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+  };
+  std::vector<std::uint8_t> header;
+  put32(header, static_cast<std::uint32_t>(canvas.width));
+  put32(header, static_cast<std::uint32_t>(canvas.height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  chunk("IHDR", header);
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return ostrel::grh::WriteFile(path, png);
+}
+#endif
+
+// Screenshots of the same moments from two builds, side by side at their own
+// pixels: one row per name, the earlier build left, the later one right.
+int Compare(const std::string& out, const std::string& before, const std::string& after,
+            const std::vector<std::string>& names) {
+#if OSTREL_GRHTOOL_ZLIB
+  constexpr int kGap = 12;
+  constexpr int kLabel = 12;
+  constexpr std::uint32_t kPage = 0x2A3038;
+  constexpr std::uint32_t kInk = 0xE8E8E8;
+  struct Pair {
+    std::string name;
+    Canvas left{1, 1, 0}, right{1, 1, 0};
+  };
+  std::vector<Pair> pairs;
+  int column = 0, height = kGap + kLabel;
+  for (const std::string& name : names) {
+    Pair pair;
+    pair.name = name;
+    std::string error;
+    if (!ReadPng(before + "/" + name + ".png", pair.left, error)) return Fail(error);
+    if (!ReadPng(after + "/" + name + ".png", pair.right, error)) return Fail(error);
+    column = std::max({column, pair.left.width, pair.right.width});
+    height += kLabel + std::max(pair.left.height, pair.right.height) + kGap;
+    pairs.push_back(std::move(pair));
+  }
+  Canvas sheet(kGap + column + kGap + column + kGap, height + kLabel, kPage);
+  sheet.Text(kGap, kGap, "before", kInk);
+  sheet.Text(2 * kGap + column, kGap, "after", kInk);
+  int y = kGap + 2 * kLabel;
+  for (const Pair& pair : pairs) {
+    sheet.Text(kGap, y, pair.name, kInk);
+    y += kLabel;
+    int x = kGap;
+    for (const Canvas* shot : {&pair.left, &pair.right}) {
+      for (int r = 0; r < shot->height; ++r)
+        for (int c = 0; c < shot->width; ++c)
+          sheet.Set(x + c, y + r, shot->rgb[static_cast<std::size_t>(r) * shot->width + c]);
+      x += column + kGap;
+    }
+    y += std::max(pair.left.height, pair.right.height) + kGap;
+  }
+  if (!WriteDeflatedPng(out, sheet)) return Fail(out + ": cannot be written");
+  return 0;
+#else
+  (void)out, (void)before, (void)after, (void)names;
+  return Fail("compare needs zlib to read PNG files, and this grhtool was built without it");
+#endif
+}
+
 int Map(const std::string& src, const std::string& out) {
   std::string text;
   if (!ReadText(src, text)) return Fail(src + ": cannot be read");
@@ -216,6 +388,8 @@ int main(int argc, char** argv) {
     if (argc == 6 && !ParseScale(argv[5], sy)) return Fail("row scale must be 1 to 16");
     return ToPng(argv[2], argv[3], sx, sy);
   }
+  if (command == "compare" && argc >= 6)
+    return Compare(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
   if (command == "sheet" && argc >= 4) return Sheet(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   return Usage();
 }

@@ -408,6 +408,71 @@ TEST(PictureRules, TheDescendingMoonAlwaysTouchesTheNose) {
   }
 }
 
+// At the touch the surface's lower tile lies at rows 81 to 90 and the turned
+// rocket and its braking flame are drawn over it from row 90: they must not cut
+// a notch into the edge, wherever the rocket stands.
+TEST(PictureRules, TheRocketTouchesTheMoonWithoutCuttingIntoIt) {
+  Screen moon;
+  for (int x = 27; x <= 547; x += 40) {
+    moon.Put(Load("luna1.grh"), x, 61);
+    moon.Put(Load("lunat.grh"), x, 81);
+  }
+  for (const char* flame : {"fuoc3.grh", "fuo11.grh"}) {
+    for (int j = kMinJ; j <= kMaxJ; j += 7) {
+      Screen s = moon;
+      s.Put(Load("razcap.grh"), kRocketX + j, 100);
+      s.Put(Load(flame), kRocketX + j, 90);
+      for (int y = 61; y <= 90; ++y) {
+        for (int x = 27; x < 587; ++x) {
+          if (moon.At(x, y) == 0) continue;
+          ASSERT_EQ(s.At(x, y), moon.At(x, y)) << flame << " at J = " << j << ", x " << x << " y " << y;
+        }
+      }
+    }
+  }
+}
+
+// The wreck is drawn over the rocket as it was when it hit: upright with its
+// flame, or turned over for the landing with the braking flame. The first
+// frame stays a while before anything is wiped, so it must hide all of it;
+// each later frame covers the one before, so all four are the same size.
+TEST(PictureRules, TheWreckHidesTheRocketItReplaces) {
+  const Picture& first = Load("coll1.grh");
+  for (const char* name : {"coll2.grh", "coll3.grh", "coll4.grh"}) {
+    EXPECT_EQ(Load(name).width, first.width) << name;
+    EXPECT_EQ(Load(name).height, first.height) << name;
+  }
+  const std::vector<std::vector<std::pair<const char*, int>>> looks = {
+      {{"razzo.grh", 90}, {"fuoco.grh", 116}},
+      {{"razzo.grh", 90}, {"fuoco2.grh", 116}},
+      {{"razcap.grh", 100}, {"fuoc3.grh", 90}},
+      {{"razcap.grh", 100}, {"fuo11.grh", 90}},
+  };
+  for (const auto& look : looks) {
+    Screen s;
+    for (auto [name, y] : look) s.Put(Load(name), kRocketX, y);
+    s.Put(first, kRocketX, 90);
+    Screen expected;
+    expected.Put(first, kRocketX, 90);
+    EXPECT_EQ(s, expected) << "part of " << look[0].first << " or " << look[1].first << " shows beside the wreck";
+  }
+}
+
+// While the game-over question waits the wreck flickers between its last two
+// frames: at least half of what they show must change for the flicker to be
+// seen.
+TEST(PictureRules, TheGameOverFlickerFramesDifferPlainly) {
+  const Picture& a = Load("coll3.grh");
+  const Picture& b = Load("coll4.grh");
+  ASSERT_EQ(a.pixels.size(), b.pixels.size());
+  int drawn = 0, differing = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    drawn += a.pixels[i] != 0 || b.pixels[i] != 0;
+    differing += a.pixels[i] != b.pixels[i];
+  }
+  EXPECT_GE(differing * 2, drawn) << differing << " of " << drawn << " pixels change";
+}
+
 TEST(PictureRules, MenuPicturesStayInsideTheirBoxes) {
   struct Box {
     const char* file;
