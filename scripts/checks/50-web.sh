@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The web face: built with emscripten and played in a real headless Chromium
+# against the headless face (tests/web/browser_test.py).
+set -euo pipefail
+bash scripts/install-deps.sh emscripten chromium chromium-driver python3-selenium
+bash scripts/web.sh --build
+/usr/bin/python3 tests/web/browser_test.py build-web/site build/ostrel build-web/browser-test
