@@ -67,7 +67,8 @@ std::string KeyStringOfPageKey(const std::string& key, bool shift, bool ctrl, bo
     return c >= 32 && c < 127 ? key : "";
   }
   if (key == "Tab") return shift ? Extended(15) : "\t";
-  // The page's names of the other keys, as the key script names them.
+  // The page's names of the other keys, as the key script names them. F5
+  // (reload), F11 and F12 stay with the browser.
   static constexpr struct {
     const char* page;
     const char* script;
@@ -76,7 +77,7 @@ std::string KeyStringOfPageKey(const std::string& key, bool shift, bool ctrl, bo
       {"ArrowDown", "down"}, {"ArrowLeft", "left"}, {"ArrowRight", "right"}, {"Home", "home"},
       {"End", "end"},     {"PageUp", "pgup"},   {"PageDown", "pgdn"},       {"Insert", "ins"},
       {"Delete", "del"},  {"F1", "f1"},         {"F2", "f2"},               {"F3", "f3"},
-      {"F4", "f4"},       {"F5", "f5"},         {"F6", "f6"},               {"F7", "f7"},
+      {"F4", "f4"},       {"F6", "f6"},         {"F7", "f7"},
       {"F8", "f8"},       {"F9", "f9"},         {"F10", "f10"},
   };
   for (const auto& k : kNamed)

@@ -1,0 +1,43 @@
+// A replay of a key script on the headless face, built with emscripten for
+// node: what the ASYNCIFY build of the game costs against a plain one (see
+// tests/web/asyncify_cost.sh). With --web-face the web face is linked in, as
+// in the page, so every call that may reach its sleeps is instrumented alike.
+//
+//   node ostrel_replay.js GAME_DIR KEY_SCRIPT UNTIL_S
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/program.h"
+#include "platform/headless/headless_face.h"
+#include "platform/machine.h"
+#include "platform/web/web_face.h"
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: ostrel_replay GAME_DIR KEY_SCRIPT UNTIL_S [--web-face]\n");
+    return 2;
+  }
+  if (argc > 4 && std::string(argv[4]) == "--web-face") {
+    ostrel::WebFace face({});
+    ostrel::Machine m(face, argv[1]);
+    return ostrel::RunProgram(m);
+  }
+  std::ifstream f(argv[2], std::ios::binary);
+  auto keys = ostrel::ParseKeyScript(std::string(std::istreambuf_iterator<char>(f), {}));
+  const auto start = std::chrono::steady_clock::now();
+  ostrel::HeadlessFace face(std::move(keys), {}, ostrel::FromSeconds(std::stod(argv[3])));
+  ostrel::Machine m(face, argv[1]);
+  const int status = ostrel::RunProgram(m);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::uint32_t sum = 0;
+  std::vector<std::uint32_t> rgb;
+  int w = 0, h = 0;
+  m.Render(rgb, w, h);
+  for (std::uint32_t p : rgb) sum = sum * 31 + p;
+  std::printf("replay: %.3f s of machine time in %.0f ms, status %d, screen %08x\n",
+              ostrel::ToSeconds(m.clock().Now()), ms, status, sum);
+  return 0;
+}
