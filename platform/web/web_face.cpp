@@ -4,8 +4,9 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cctype>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace ostrel {
@@ -22,8 +23,6 @@ constexpr double kPausePollMs = 20;
 // The PC keyboard's typematic repeat: half a second, then about 11 keys a second.
 constexpr double kRepeatDelayMs = 500;
 constexpr double kRepeatPeriodMs = 91.7;
-
-std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 // The page's part: canvas, speaker and status live in the page's script
 // (platform/web/page.js), reached through Module.ostrel.
@@ -42,7 +41,7 @@ WebFace* g_face = nullptr;
 
 EM_BOOL Down(int, const EmscriptenKeyboardEvent* e, void*) {
   if (!g_face) return EM_FALSE;
-  const std::string key = KeyStringOfPageKey(e->key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
+  const std::string key = KeyStringOfPageKey(e->code, e->key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
   if (key.empty()) return EM_FALSE;  // the browser keeps it (F5, Ctrl+W, ...)
   g_face->KeyDown(e->code, key, e->repeat);
   return EM_TRUE;  // no scrolling by the arrows, no focus moved by Tab
@@ -60,29 +59,22 @@ EM_BOOL Blur(int, const EmscriptenFocusEvent*, void*) {
 
 }  // namespace
 
-std::string KeyStringOfPageKey(const std::string& key, bool shift, bool ctrl, bool alt, bool meta) {
-  if (ctrl || alt || meta) return "";
-  if (key.size() == 1) {
-    const auto c = static_cast<unsigned char>(key[0]);
-    return c >= 32 && c < 127 ? key : "";
-  }
-  if (key == "Tab") return shift ? Extended(15) : "\t";
-  // The page's names of the other keys, as the key script names them. F5
-  // (reload), F11 and F12 stay with the browser.
-  static constexpr struct {
-    const char* page;
-    const char* script;
-  } kNamed[] = {
-      {"Enter", "enter"}, {"Escape", "esc"},    {"Backspace", "backspace"}, {"ArrowUp", "up"},
-      {"ArrowDown", "down"}, {"ArrowLeft", "left"}, {"ArrowRight", "right"}, {"Home", "home"},
-      {"End", "end"},     {"PageUp", "pgup"},   {"PageDown", "pgdn"},       {"Insert", "ins"},
-      {"Delete", "del"},  {"F1", "f1"},         {"F2", "f2"},               {"F3", "f3"},
-      {"F4", "f4"},       {"F6", "f6"},         {"F7", "f7"},
-      {"F8", "f8"},       {"F9", "f9"},         {"F10", "f10"},
-  };
-  for (const auto& k : kNamed)
-    if (key == k.page) return KeyStringOfName(k.script);
-  return "";
+std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl, bool alt,
+                               bool meta) {
+  // With Ctrl, Alt or Meta the browser's own shortcuts come first; F5
+  // (reload), F11 (whole screen) and F12 (the developer's tools) stay its own.
+  if (ctrl || alt || meta || code == "F5" || code == "F11" || code == "F12") return "";
+  const keys::Key* k = keys::KeyOfDomCode(code);
+  // A letter is the one the layout types, as the window takes it.
+  const bool letter = key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]));
+  if (letter) k = keys::KeyOfSdl(std::tolower(static_cast<unsigned char>(key[0])));
+  if (!k) return "";
+  keys::Modifiers mods;
+  mods.shift = shift;
+  // The page tells the lock keys by what the key typed.
+  mods.caps_lock = letter && (std::isupper(static_cast<unsigned char>(key[0])) != 0) != shift;
+  mods.num_lock = key.size() == 1 && (std::isdigit(static_cast<unsigned char>(key[0])) || key == ".");
+  return keys::Typed(*k, mods);
 }
 
 WebFace::WebFace(WebOptions options) : options_(std::move(options)) {

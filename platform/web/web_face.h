@@ -11,15 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/face.h"
-#include "platform/headless/key_script.h"
 
 namespace ostrel {
 
 class Machine;
 
+// A key pressed at a machine time (a key script's line).
+struct TimedKey {
+  Time at{0};
+  std::string key;  // as PollKey returns it
+};
+
 struct WebOptions {
-  std::vector<ScriptKey> keys;   // pressed at their machine times, before the player's own
+  std::vector<TimedKey> keys;    // pressed at their machine times, before the player's own
   std::optional<Time> pause_at;  // the machine stops at this time until the page resumes it
   bool fast = false;             // machine time is not held to real time (tests)
 };
@@ -81,9 +87,11 @@ class WebFace : public Face {
   double next_repeat_ms_ = 0;
 };
 
-// The key string of a key of the page: `key` is the browser's KeyboardEvent.key
-// ("a", "A", "Enter", "ArrowUp", "F1", ...). Empty for keys the game does not
-// see (modifier combinations stay with the browser).
-std::string KeyStringOfPageKey(const std::string& key, bool shift, bool ctrl, bool alt, bool meta);
+// The key string of a key of the page, from the browser's KeyboardEvent.code
+// (the key's place) and .key (what it typed: "a", "A", "8", "ArrowUp", ...).
+// Empty for keys the game does not see (modifier combinations and F5, F11
+// and F12 stay with the browser).
+std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl, bool alt,
+                               bool meta);
 
 }  // namespace ostrel

@@ -14,6 +14,7 @@
 
 #include "app/game_dir.h"
 #include "app/program.h"
+#include "platform/headless/key_script.h"
 #include "platform/machine.h"
 #include "platform/web/web_face.h"
 
@@ -110,7 +111,8 @@ int main() {
   double time_of_day = 0;
   std::filesystem::path game_dir;
   try {
-    if (auto keys = Param("keys")) options.keys = ostrel::ParseKeyScript(*keys);
+    if (auto keys = Param("keys"))
+      for (auto& k : ostrel::ParseKeyScript(*keys)) options.keys.push_back({k.at, std::move(k.key)});
     if (auto pause = Param("pause")) options.pause_at = ostrel::FromSeconds(SecondsParam("pause", *pause, 1e9));
     if (auto fast = Param("fast")) options.fast = *fast == "1";
     auto tod = Param("tod");

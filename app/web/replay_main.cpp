@@ -5,6 +5,7 @@
 //
 //   node ostrel_replay.js GAME_DIR KEY_SCRIPT UNTIL_S
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
