@@ -12,7 +12,7 @@ is made (the game itself reads them as comments):
     #= screen 12 end            the screen's pixels at these times, as a digest
 
 The folder given/, when there, is copied into the game folder before the first
-run. What each run N gives is written to expected/ (on update) or compared with
+run, and N.given/ before run N. What each run N gives is written to expected/ (on update) or compared with
 it (on check):
 
     N.status          the program's last line and its exit status
@@ -136,6 +136,9 @@ def play(ostrel, journey, out):
         if os.path.isdir(given):
             shutil.copytree(given, game)
         for n in runs_of(journey):
+            run_given = os.path.join(journey, f"{n}.given")
+            if os.path.isdir(run_given):
+                shutil.copytree(run_given, game, dirs_exist_ok=True)
             keys = os.path.join(journey, f"{n}.keys")
             o = read_directives(keys)
             cmd = [ostrel, "--headless", "--dir", game, "--keys", keys]
