@@ -131,6 +131,6 @@ int main() {
   face.Attach(m);
   const int status = ostrel::RunProgram(m);
   face.Finish(m);
-  page_stopped(status, status == ostrel::kExitErrorStop ? "the game stopped on an error" : "");
+  page_stopped(status, "");
   return status;
 }

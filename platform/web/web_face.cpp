@@ -14,9 +14,12 @@ namespace {
 
 // Machine time between sync points: the page looks at its keys and may sleep
 // this often.
-constexpr Duration kSyncEvery = std::chrono::milliseconds(16);
+constexpr Duration kSyncEvery = std::chrono::milliseconds(8);
 constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
-constexpr double kPresentEveryMs = 1000.0 / 30;  // the page shows a new picture once a display frame
+// At most 30 pictures a second: the menu's stars (some 66 pixels a second)
+// move two pixels a picture, a frame of flight lasts a fifth of a second, and
+// a page drawn without a graphics card spends half as much on showing them.
+constexpr double kPresentEveryMs = 1000.0 / 30;
 constexpr double kFastYieldEveryMs = 25;         // a run that is not held to real time lets the page breathe
 constexpr double kSpeakerClockEveryMs = 10;
 constexpr double kPausePollMs = 20;

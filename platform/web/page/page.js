@@ -32,6 +32,7 @@
       const connected = () => {
         this.send({ volume: this.volume(), clock: this.clock, items: this.pending });
         this.pending = [];
+        if (page.storageOk && page.stoppedWith === null) say("");
       };
       if (this.context.audioWorklet) {
         this.context.audioWorklet.addModule("speaker.js").then(() => {
@@ -110,9 +111,11 @@
       page.storageOk = false;
       say("Questo browser non conserva i salvataggi (" + why + ").");
     },
-    stopped(status, message) {
+    stopped(status, message) {  // the exit status of the program, as the desktop game's
       page.stoppedWith = status;
-      say(message ? "Errore: " + message : "Fine. Ricarica la pagina per giocare ancora.");
+      if (status === 0) say("Fine. Ricarica la pagina per giocare ancora.");
+      else if (status === 1) say("Il gioco si è fermato per un errore. Ricarica la pagina per giocare ancora.");
+      else say("Errore: " + message);
     },
     flushStorage: async () => {},
   };
