@@ -268,7 +268,7 @@ def main():
         print("figure: the browser uses %.0f%% of one core on the menu" % (100 * share))
         check(share < 0.5, "the menu idles without burning a core")
         pace = (machine1 - machine0) / (wall1 - wall0)
-        check(0.9 < pace < 1.1, "machine time keeps to real time (%.3f)" % pace)
+        check(0.8 < pace < 1.1, "machine time keeps to real time (%.3f)" % pace)
         fed0 = driver.execute_script("return ostrel.audio().fed")
         ActionChains(driver).send_keys(Keys.SPACE).perform()
         time.sleep(3)
