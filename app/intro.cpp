@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cp437.h"
+#include "ui/text.h"
 
 namespace ostrel {
 namespace {
@@ -24,11 +24,6 @@ constexpr int kPatternWhite = 15;
 
 constexpr const char* kTelephone = "06-5550193";
 
-void PrintAt(Machine& m, int row, int col, const std::string& text) {
-  m.Locate(row, col);
-  m.PrintText(text);
-}
-
 // A box of stars: a full row on top and at the bottom, a star at each end of
 // the side rows (up to last_side_row) and blanks inside.
 void StarBox(Machine& m, int top_row, int last_side_row, int bottom_row, int left_col, int width) {
@@ -39,10 +34,7 @@ void StarBox(Machine& m, int top_row, int last_side_row, int bottom_row, int lef
   PrintAt(m, bottom_row, left_col, full);
 }
 
-void Star(Machine& m, int row, int col) {
-  m.Locate(row, col);
-  m.PrintText("*", false);
-}
+void Star(Machine& m, int row, int col) { PrintAt(m, row, col, "*", false); }
 
 [[noreturn]] void LeaveProgram(Machine& m) {
   m.ClearScreen();
@@ -76,9 +68,9 @@ void INTRO(Machine& m) {
   StarBox(m, 13, 17, 18, 20, 41);
 
   m.SetColor(14);
-  PrintAt(m, 14, 22, Cp437("'OSTREL' è  stato   creato   nello"));
+  PrintAt(m, 14, 22, "'OSTREL' è  stato   creato   nello");
   PrintAt(m, 15, 22, "ottobre 1993. Chi  fosse  interessato");
-  PrintAt(m, 16, 22, Cp437("alla  creazione   di  programmi   può"));
+  PrintAt(m, 16, 22, "alla  creazione   di  programmi   può");
   PrintAt(m, 17, 22, "telefonare  al  numero");
   m.SetColor(10);
   PrintAt(m, 17, 47, kTelephone);

@@ -8,10 +8,10 @@
 
 #include "app/menu_pictures.h"
 #include "app/program.h"
-#include "platform/cp437.h"
 #include "store/number_text.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
+#include "ui/text.h"
 
 namespace ostrel {
 namespace {
@@ -33,13 +33,7 @@ constexpr double kDiscardToneTicks = 0.8;
 constexpr double kLevelToneHz = 1500;
 constexpr double kLevelToneTicks = 0.3;
 
-const std::string kEnterSign = "\x11\xd9";
-
-void PrintAt(Machine& m, int row, int col, int fg, const std::string& text) {
-  m.SetColor(fg);
-  m.Locate(row, col);
-  m.PrintText(text);
-}
+constexpr const char* kEnterSign = "◄┘";
 
 // The digit of a level: its colour when the menu opens, and after Enter steps to it.
 int LevelColourOnOpening(std::int16_t DIF) {
@@ -97,17 +91,17 @@ void DrawInstructions(Machine& m) {
   PrintAt(m, 10, 45, 15, "Dovete  soltanto   utilizzare  le");
   PrintAt(m, 11, 45, 15, "frecce < > o < > per  muovere  il");
   PrintAt(m, 12, 45, 15, "razzo e poi aumentare o diminuire");
-  PrintAt(m, 13, 45, 15, Cp437("la  sua  velocità  con le  frecce"));
+  PrintAt(m, 13, 45, 15, "la  sua  velocità  con le  frecce");
   PrintAt(m, 14, 45, 15, "< > o < >. Per potere  spegnere o");
   PrintAt(m, 15, 45, 15, "accendere  il  motore  ( soltanto");
   PrintAt(m, 16, 45, 15, "quando sarete usciti  dall'orbita");
   PrintAt(m, 17, 45, 15, "terrestre)  premete  <  > o <  >.");
   PrintAt(m, 18, 45, 15, "< > per salvare la partita.");
   // The keys, in the gaps between the angle brackets.
-  PrintAt(m, 11, 53, 10, "\x1b");  // left arrow
-  PrintAt(m, 11, 59, 10, "\x1a");  // right arrow
-  PrintAt(m, 14, 46, 10, "\x18");  // up arrow
-  PrintAt(m, 14, 52, 10, "\x19");  // down arrow
+  PrintAt(m, 11, 53, 10, "←");
+  PrintAt(m, 11, 59, 10, "→");
+  PrintAt(m, 14, 46, 10, "↑");
+  PrintAt(m, 14, 52, 10, "↓");
   PrintAt(m, 17, 67, 10, "F1");
   PrintAt(m, 17, 74, 10, "F2");
   PrintAt(m, 18, 46, 10, "S");
@@ -119,17 +113,17 @@ void DrawInstructions(Machine& m) {
 void DrawChoices(Machine& m, std::int16_t& VALU) {
   CORNICE(m, 354, 340, 476, 376, 3, 2, 10, 8);  // round the start choice
   CORNICE(m, 494, 340, 614, 376, 3, 2, 10, 8);  // round the leave choice
-  PrintAt(m, 23, 47, 14, Cp437("Difficoltà:"));
+  PrintAt(m, 23, 47, 14, "Difficoltà:");
   PrintAt(m, 23, 64, 14, "Esci al DOS..");
   PrintAt(m, 25, 45, 11, "< o >=seleziona");
-  PrintAt(m, 25, 63, 11, Cp437("<  >=difficoltà"));
+  PrintAt(m, 25, 63, 11, "<  >=difficoltà");
   PrintAt(m, 26, 48, 11, "Premi <      > per iniziare");
   ESIFILE(m, VALU, 1);
   // The saved game's entry is lit only when there is one to resume.
   PrintAt(m, kSavedRow, kSavedCol, VALU == 0 ? kGrey : 11, "< >=Esegui partita salvata");
   PrintAt(m, kSavedRow, kSavedCol + 1, VALU == 0 ? kGrey : 14, "P");
-  PrintAt(m, 25, 46, 14, "\x1b");
-  PrintAt(m, 25, 48, 14, "\x1a");
+  PrintAt(m, 25, 46, 14, "←");
+  PrintAt(m, 25, 48, 14, "→");
   PrintAt(m, 25, 64, 14, kEnterSign);
   PrintAt(m, 26, 55, 14, "Spazio");
 }
@@ -170,8 +164,7 @@ void MENU(Machine& m, SharedSettings& settings) {
 
     // Right, down, left and up (or the letters of their scan codes) toggle the cursor.
     if (R == 'M' || R == 'P' || R == 'K' || R == 'H') {
-      m.Locate(kCursorRow, PP);
-      m.PrintText(" ");
+      PrintAt(m, kCursorRow, PP, " ");
       PP = static_cast<std::int16_t>(PP + kCursorStep);
     }
     if (PP > kOnLeave) PP = kOnStart;
@@ -196,11 +189,11 @@ void MENU(Machine& m, SharedSettings& settings) {
     if (PP != COPP) {
       if (PP == kOnStart) {
         PrintAt(m, 26, 67, 11, "iniziare");
-        PrintAt(m, 25, 63, 11, Cp437("<  >=difficoltà"));
+        PrintAt(m, 25, 63, 11, "<  >=difficoltà");
         PrintAt(m, 25, 64, 14, kEnterSign);
       } else {
         PrintAt(m, 26, 67, 11, "uscire  ");
-        PrintAt(m, 25, 63, kDimmed, Cp437("<  >=difficoltà"));
+        PrintAt(m, 25, 63, kDimmed, "<  >=difficoltà");
         PrintAt(m, 25, 64, kDimmed, kEnterSign);
       }
     }

@@ -4,6 +4,7 @@
 
 #include "platform/picture.h"
 #include "store/record_file.h"
+#include "ui/text.h"
 
 namespace ostrel {
 namespace {
@@ -69,9 +70,7 @@ void RocketMap(Machine& m, std::int16_t COLORE) {
   for (int r = 1; r <= kRocketMapRecords; ++r) {
     const std::string record = map.Read(r);
     for (int s = kFirstCellByte; s <= kLastCellByte; ++s) {
-      m.SetColor(RocketCellColour(record[static_cast<std::size_t>(s - 1)], COLORE));
-      m.Locate(r + 1, s - 1);
-      m.PrintText("\xdb");  // a full block
+      PrintAt(m, r + 1, s - 1, RocketCellColour(record[static_cast<std::size_t>(s - 1)], COLORE), "█");
     }
   }
 }

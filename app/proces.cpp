@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cp437.h"
 #include "store/data_file.h"
 #include "store/number_text.h"
+#include "ui/text.h"
 
 namespace ostrel {
 namespace {
@@ -24,20 +24,9 @@ constexpr std::int16_t kSlow = 1;  // "Lento o Dosbox..."
 constexpr std::int16_t kFast = 2;  // "Veloce .........."
 constexpr const char* kChoiceFile = "proce.tip";
 
-void PrintAt(Machine& m, int row, int col, int fg, const std::string& text) {
-  m.SetColor(fg);
-  m.Locate(row, col);
-  m.PrintText(text);
-}
-
 // A box of double lines from column 32 to 52, three rows high inside.
-void DrawBox(Machine& m, int top_row, const std::string& S_text) {
-  PrintAt(m, top_row, kBoxLeftCol, kPlainFg, Cp437("╔") + S_text + Cp437("╗"));
-  for (int row = top_row + 1; row <= top_row + 3; ++row) {
-    PrintAt(m, row, kBoxLeftCol, kPlainFg, Cp437("║"));
-    PrintAt(m, row, kBoxRightCol, kPlainFg, Cp437("║"));
-  }
-  PrintAt(m, top_row + 4, kBoxLeftCol, kPlainFg, Cp437("╚") + S_text + Cp437("╝"));
+void DrawBox(Machine& m, int top_row) {
+  DoubleFrame(m, top_row, kBoxLeftCol, kBoxRightCol - kBoxLeftCol - 1, 3, kPlainFg);
 }
 
 // The choice that proce.tip holds: 1 slow, 2 fast. The file is written only
@@ -55,25 +44,22 @@ int EntryRow(std::int16_t PROC) { return 2 * PROC + 8; }
 
 void PROCES(Machine& m, SharedSettings& settings) {
   const std::array<std::string, 3> PRO = {"", "Lento o Dosbox...", "Veloce .........."};
-  std::string S_text;
-  for (int i = 0; i < 19; ++i) S_text += Cp437("═");
-
   m.ClearScreen();
   PrintAt(m, 2, 30, 10, "- Ostrel (Ver. 2.5) -");
   PrintAt(m, 4, 29, 11, "Programma di Dervanti");
   PrintAt(m, 6, 33, 14, "- Microprocessore -");
 
-  DrawBox(m, 9, S_text);
-  DrawBox(m, 17, S_text);
+  DrawBox(m, 9);
+  DrawBox(m, 17);
   PrintAt(m, EntryRow(kSlow), kEntryCol, kPlainFg, PRO[kSlow]);
   PrintAt(m, EntryRow(kFast), kEntryCol, kPlainFg, PRO[kFast]);
 
   // The key signs: the texts leave gaps between their angle brackets for them.
   PrintAt(m, 18, 34, 14, "<  o  >=seleziona");
   PrintAt(m, 20, 36, 14, "<  >=conferma");
-  PrintAt(m, 18, 35, 10, std::string(1, '\x18'));  // up arrow
-  PrintAt(m, 18, 39, 10, std::string(1, '\x19'));  // down arrow
-  PrintAt(m, 20, 37, 10, "\x11\xd9");              // the Enter key
+  PrintAt(m, 18, 35, 10, "↑");
+  PrintAt(m, 18, 39, 10, "↓");
+  PrintAt(m, 20, 37, 10, "◄┘");  // the Enter key
 
   std::string PROCE;
   {
@@ -84,8 +70,7 @@ void PROCES(Machine& m, SharedSettings& settings) {
 
   auto show = [&](int fg, int bg) {
     m.SetColor(fg, bg);
-    m.Locate(EntryRow(PROC), kEntryCol);
-    m.PrintText(PRO[static_cast<std::size_t>(PROC)]);
+    PrintAt(m, EntryRow(PROC), kEntryCol, PRO[static_cast<std::size_t>(PROC)]);
   };
   show(kHighlightFg, kFONC);
 

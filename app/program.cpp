@@ -4,6 +4,7 @@
 #include "app/menu.h"
 #include "app/proces.h"
 #include "game/gioco.h"
+#include "ui/text.h"
 
 namespace ostrel {
 
@@ -12,9 +13,9 @@ void FINALE(Machine& m) {
   m.ClearScreen();
   m.Locate(1, 1);
   m.SetColor(15);  // the greeting is white (the text mode itself starts in light grey)
-  m.PrintText("Grazie per aver giocato ad ", false);
+  PrintHere(m, "Grazie per aver giocato ad ", false);
   m.SetColor(14);
-  m.PrintText("Ostrel", true);
+  PrintHere(m, "Ostrel");
   m.SetColor(7);
   m.SoundTone(2200, 0.8);
   m.SoundTone(1100, 0.8);

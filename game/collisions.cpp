@@ -4,9 +4,9 @@
 
 #include "game/obstacles.h"
 #include "game/round_steps.h"
-#include "platform/cp437.h"
 #include "platform/picture.h"
 #include "ui/prompt.h"
+#include "ui/text.h"
 
 namespace ostrel {
 
@@ -30,26 +30,9 @@ constexpr float kSetBackZTER = 315000, kSetBackZLUN = 25000;
 constexpr std::int16_t kSetBackU = 74;
 constexpr std::int16_t kCellsGivenBack = 3;
 
-void Print(Machine& m, int row, int col, std::string_view text, bool line_end) {
-  m.Locate(row, col);
-  m.PrintText(text, line_end);
-}
-
-std::string Repeat(const char* piece, int n) {
-  std::string s;
-  for (int k = 0; k < n; ++k) s += piece;
-  return s;
-}
-
 // A message frame three rows high (rows 9 to 11) from column c, n wide inside,
 // in the colour in force.
-void MessageFrame(Machine& m, int c, int n) {
-  Print(m, 9, c, Cp437("╔" + Repeat("═", n) + "╗"), true);
-  Print(m, 10, c, Cp437("║" + std::string(static_cast<std::size_t>(n), ' ') + "║"), true);
-  Print(m, 11, c, Cp437("╚" + Repeat("═", n) + "╝"), true);
-}
-
-std::string Digits(int n) { return std::to_string(n < 0 ? -n : n); }
+void MessageFrame(Machine& m, int c, int n) { DoubleBox(m, 9, c, n, {""}); }
 
 void Probe(Round& r, Table& buffer, int dx1, int dx2, int y) {
   const int x = r.J + kRocketBaseX;
@@ -69,10 +52,10 @@ StepOutcome Landing(Round& r) {
   Machine& m = r.m;
   MessageFrame(m, 19, 37);
   m.SetColor(14);
-  Print(m, 10, 21, "Bravo!!!...,", true);
-  Print(m, 22, kMoonDistanceCol, "0....", true);
+  PrintAt(m, 10, 21, "Bravo!!!...,", true);
+  PrintAt(m, 22, kMoonDistanceCol, "0....", true);
   m.SetColor(10);
-  Print(m, 10, 34, "sei arrivato sulla luna", true);
+  PrintAt(m, 10, 34, "sei arrivato sulla luna", true);
   for (int hz = 100; hz <= 940; hz += 70) {
     m.SoundTone(hz, 2);
     m.SoundTone(1500 - hz, 2);
@@ -83,13 +66,13 @@ StepOutcome Landing(Round& r) {
 // No lives left: the wreck flickers while the question waits for "s" or "n".
 StepOutcome GameOver(Round& r) {
   Machine& m = r.m;
-  Print(m, kLivesRow, kLivesCol, "0", true);
+  PrintAt(m, kLivesRow, kLivesCol, "0", true);
   m.SetColor(15);
-  Print(m, 24, 16, std::string(52, ' '), false);
-  Print(m, 24, 30, "Giochi Ancora? ( / ):", false);
+  PrintAt(m, 24, 16, Blanks(52), false);
+  PrintAt(m, 24, 30, "Giochi Ancora? ( / ):", false);
   m.SetColor(12);
-  Print(m, 24, 46, "S", false);
-  Print(m, 24, 48, "N", false);
+  PrintAt(m, 24, 46, "S", false);
+  PrintAt(m, 24, 48, "N", false);
   for (;;) {
     const std::string key = m.PollKey();
     Wreck(r, "coll3.grh");
@@ -107,17 +90,17 @@ StepOutcome Collision(Round& r) {
   MessageFrame(m, 28, 22);
   m.Locate(10, 32);
   if (r.TK == 0) {
-    m.PrintText("Collisione!!!...", true);
+    PrintHere(m, "Collisione!!!...");
   } else {
     // Touching the Moon too fast: back on the way, with some fuel given back.
-    m.PrintText("Troppo Veloce!!", true);
+    PrintHere(m, "Troppo Veloce!!");
     r.CARB = static_cast<std::int16_t>(r.CARB - kCellsGivenBack);
     r.ZTER = kSetBackZTER;
     r.ZLUN = kSetBackZLUN;
     r.U = kSetBackU;
     r.TK = 0;
     m.SetColor(14);
-    Print(m, 22, kMoonDistanceCol, "0....", true);
+    PrintAt(m, 22, kMoonDistanceCol, "0....", true);
   }
   const int x = r.J + kRocketBaseX;
   Wreck(r, "coll1.grh");
@@ -137,9 +120,8 @@ StepOutcome Collision(Round& r) {
   m.PlayMusic("P1");
   m.PutImage(x, kFlameY, r.SPAZ, PutAction::kCopy);
   m.SetColor(14);
-  std::string lives = Digits(8 - r.NN);
-  if (lives.size() == 1) lives += ' ';  // no digit of a two-digit count stays behind
-  Print(m, kLivesRow, kLivesCol, lives, true);
+  // Two cells: no digit of a two-digit count stays behind.
+  PrintAt(m, kLivesRow, kLivesCol, NumberField(static_cast<float>(8 - r.NN), 2), true);
   ObstacleRedeal(r);
   r.J = 0;
   return StepOutcome::kContinue;
@@ -153,13 +135,13 @@ StepOutcome FuelOut(Round& r) {
   m.SetColor(12);
   MessageFrame(m, 26, 24);
   m.SetColor(14);
-  Print(m, 10, 28, "Fine del Carburante!!!", true);
+  PrintAt(m, 10, 28, "Fine del Carburante!!!", true);
   for (int hz = 1200; hz >= 80; hz -= 80) {
     m.SoundTone(hz, 2);
     m.SoundTone(hz + 40, 2);
   }
   m.PlayMusic("P1");
-  Print(m, 24, 16, std::string(52, ' '), false);
+  PrintAt(m, 24, 16, Blanks(52), false);
   return PlayAgain(r);
 }
 

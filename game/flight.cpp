@@ -4,11 +4,11 @@
 
 #include "game/saved_round.h"
 #include "game/setup.h"
-#include "platform/cp437.h"
 #include "platform/picture.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
 #include "ui/prompt.h"
+#include "ui/text.h"
 
 namespace ostrel {
 namespace {
@@ -47,13 +47,6 @@ constexpr const char* kFastMachinePause = "P30";
 const std::string kEnter = "\r";
 const std::string kEsc = "\x1b";
 
-void PrintAt(Machine& m, int row, int col, std::string_view cp437, bool line_end = true) {
-  m.Locate(row, col);
-  m.PrintText(cp437, line_end);
-}
-
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-
 bool IsSaveKey(const std::string& k) { return k == "s" || k == "S"; }
 bool IsPauseKey(const std::string& k) { return k == "p" || k == "P"; }
 
@@ -73,7 +66,7 @@ void Save(Round& r) {
     r.ERRO = 0;
     r.COSALV = 1;
     m.SetColor(12);
-    PrintAt(m, kMessageRow, 14, Cp437("Operazione non consentita in partenza o atterraggio!!!"), false);
+    PrintAt(m, kMessageRow, 14, "Operazione non consentita in partenza o atterraggio!!!", false);
   }
   // Exactly at 4500 km the key does nothing at all.
   if (save_key && r.ZTER > kLeastSaveKm && r.BLSALV == 0) {
@@ -131,13 +124,11 @@ void DrawRocket(Round& r) {
 void PrintNumbers(Round& r) {
   Machine& m = r.m;
   m.SetColor(14);
-  std::string speed = PanelDigits(r.ZEL);
-  const std::size_t field = kSpeedFieldEndCol - kSpeedCol + 1;
-  speed += Blanks(static_cast<int>(speed.size() + 2 > field ? 2 : field - speed.size()));
-  PrintAt(m, kPanelRow, kSpeedCol, speed);
-  PrintAt(m, kPanelRow, kEarthDistanceCol, PanelDigits(r.ZTER));
-  PrintAt(m, kPanelRow, kMoonDistanceCol, PanelDigits(r.ZLUN), false);
-  if (r.ZLUN < 100000) m.PrintText(" ", true);  // the digit the shrinking number leaves
+  // The speed's field runs to its end column, with two blanks at the least.
+  PrintAt(m, kPanelRow, kSpeedCol, NumberField(r.ZEL, kSpeedFieldEndCol - kSpeedCol + 1, 2));
+  PrintAt(m, kPanelRow, kEarthDistanceCol, PanelNumber(r.ZTER));
+  PrintAt(m, kPanelRow, kMoonDistanceCol, PanelNumber(r.ZLUN), false);
+  if (r.ZLUN < 100000) PrintHere(m, " ");  // the digit the shrinking number leaves
 }
 
 void GrowProgress(Round& r) {

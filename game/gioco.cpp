@@ -6,6 +6,7 @@
 #include "game/launch.h"
 #include "game/round_state.h"
 #include "game/setup.h"
+#include "ui/text.h"
 
 namespace ostrel {
 
@@ -16,9 +17,7 @@ RoundEnd GIOCO(Machine& m, SharedSettings& settings) {
   const bool resumed = settings.SALVATA != 0;
   SetUpRound(r);
   if (!resumed) LaunchSequence(r);
-  m.SetColor(11);
-  m.Locate(kPanelRow, kMagnetCol);
-  m.PrintText("-M-", true);
+  PrintAt(m, kPanelRow, kMagnetCol, 11, "-M-");
   for (;;) {
     switch (FlightFrame(r)) {
       case StepOutcome::kContinue:

@@ -6,9 +6,9 @@
 
 #include "game/obstacles.h"
 #include "game/setup.h"
-#include "platform/cp437.h"
 #include "platform/picture.h"
 #include "store/number_text.h"
+#include "ui/text.h"
 
 namespace ostrel {
 namespace {
@@ -55,11 +55,6 @@ bool PlaceOne(Round& r, int t) {
   r.RINU[t] = *x;
   r.CONU[t] = r.m.RandomWhole(1, kCloudTopMax);
   return true;
-}
-
-void PrintAt(Machine& m, int row, int col, const std::string& text, bool line_end = true) {
-  m.Locate(row, col);
-  m.PrintText(text, line_end);
 }
 
 }  // namespace
@@ -117,10 +112,10 @@ void LaunchSequence(Round& r) {
     m.SetColor(12);
     PrintAt(m, kPanelRow, kLivesLabelCol, "V=", false);
     m.SetColor(14);
-    m.PrintText("8", true);
+    PrintHere(m, "8");
     for (int c = -11; c <= -1; ++c) {
       PrintAt(m, kPanelRow, kMagnetCol, IntText(static_cast<std::int16_t>(c)), false);
-      if (c == -9) m.PrintText(" ", true);  // the last digit of minus ten
+      if (c == -9) PrintHere(m, " ");  // the last digit of minus ten
       if (frame == 1) m.PlayMusic(kCountdownBeep);
     }
     PrintAt(m, kPanelRow, kMagnetCol, "*0*");
@@ -128,7 +123,7 @@ void LaunchSequence(Round& r) {
       m.SetColor(14);
       r.ZEL += kSpeedGainPerFrame;
       r.Z1 += kRumbleShortening;
-      PrintAt(m, kPanelRow, kSpeedCol, PanelDigits(r.ZEL));
+      PrintAt(m, kPanelRow, kSpeedCol, PanelNumber(r.ZEL));
     }
   }
   for (int t = 1; t <= count; ++t) r.FA[t] = kFallAfterLaunch;

@@ -5,8 +5,8 @@
 
 #include "game/obstacles.h"
 #include "game/round_steps.h"
-#include "platform/cp437.h"
 #include "platform/picture.h"
+#include "ui/text.h"
 
 namespace ostrel {
 
@@ -42,16 +42,9 @@ constexpr std::int16_t kApproachCountCeiling = 32000;
 constexpr std::int16_t kApproachCountDrop = 31992;
 static_assert(kApproachCountDrop % kMoonStepFrames == 0 && kApproachCountDrop % 2 == 0);
 
-void Print(Machine& m, int row, int col, std::string_view text, bool line_end) {
-  m.Locate(row, col);
-  m.PrintText(text, line_end);
-}
-
-std::string Digits(int n) { return std::to_string(n < 0 ? -n : n); }
-
 void ShowLives(Round& r) {
   r.m.SetColor(14);
-  Print(r.m, kLivesRow, kLivesCol, Digits(8 - r.NN), true);
+  PrintAt(r.m, kLivesRow, kLivesCol, PanelNumber(static_cast<float>(8 - r.NN)), true);
 }
 
 void BonusTones(Machine& m) {
@@ -64,11 +57,11 @@ void MeteorPhase(Round& r) {
   m.SetColor(std::nullopt, 0);
   m.PlayMusic("O5L40A");
   r.JL = 1;
-  Print(m, kMessageRow, 14, std::string(60, ' '), false);
-  Print(m, kMessageRow, 22, "Si consiglia di spegnere il motore! <  >", false);
+  PrintAt(m, kMessageRow, 14, Blanks(60), false);
+  PrintAt(m, kMessageRow, 22, "Si consiglia di spegnere il motore! <  >", false);
   m.SetColor(10);
-  Print(m, kLampRow, kLampCol, Cp437("█"), true);
-  Print(m, kMessageRow, 59, "F1", false);
+  PrintAt(m, kLampRow, kLampCol, "█", true);
+  PrintAt(m, kMessageRow, 59, "F1", false);
   for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) {
     r.UP[i] = 0;
     r.FA[i] = m.RandomWhole(kFirstMeteorHeight, kLastMeteorHeight);
@@ -78,23 +71,23 @@ void MeteorPhase(Round& r) {
 void FirstBonus(Round& r) {
   Machine& m = r.m;
   r.UG = 3;
-  Print(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
+  PrintAt(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
   if (r.NN > 1) {
-    m.PrintText("due Vite!!!", true);
+    PrintHere(m, "due Vite!!!");
     r.NN = static_cast<std::int16_t>(r.NN - 2);
   } else {
-    m.PrintText("una Vita!!!", true);
+    PrintHere(m, "una Vita!!!");
     r.NN = static_cast<std::int16_t>(r.NN - 1);
   }
   BonusTones(m);
-  Print(m, kBonusRow, kBonusCol, std::string(22, ' '), true);
+  PrintAt(m, kBonusRow, kBonusCol, Blanks(22), true);
   ShowLives(r);
 }
 
 void SecondBonus(Round& r) {
   Machine& m = r.m;
   r.JI = 1;
-  Print(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
+  PrintAt(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
   const char* text = "una vita!!!";
   int lives = 1;
   if (r.NN >= 6) {
@@ -104,10 +97,10 @@ void SecondBonus(Round& r) {
   } else if (r.NN >= 2) {
     text = "due vite!!!", lives = 2;
   }
-  m.PrintText(text, true);
+  PrintHere(m, text);
   r.NN = static_cast<std::int16_t>(r.NN - lives);
   BonusTones(m);
-  Print(m, kBonusRow, kBonusCol, std::string(26, ' '), true);
+  PrintAt(m, kBonusRow, kBonusCol, Blanks(26), true);
   ShowLives(r);
 }
 
@@ -115,23 +108,19 @@ void LandingAdvice(Round& r) {
   Machine& m = r.m;
   r.BLSALV = 1;
   m.SetColor(14);
-  std::string rule;
-  for (int k = 0; k < 52; ++k) rule += "═";
-  Print(m, 8, 11, Cp437("╔" + rule + "╗"), true);
-  Print(m, 9, 11, Cp437("║ -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ║"), true);
-  Print(m, 10, 11, Cp437("║         -- NON SUPERIORE AI 50 KM ORARI --         ║"), true);
-  Print(m, 11, 11, Cp437("╚" + rule + "╝"), true);
+  DoubleBox(m, 8, 11, 52,
+            {" -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ", "         -- NON SUPERIORE AI 50 KM ORARI --         "});
   // The box stays while the note and two of its pauses play; the third holds
   // back the next sound of the flight.
   m.PlayMusic("O4C40P1P1P1");
-  for (int row = 8; row <= 11; ++row) Print(m, row, 11, std::string(54, ' '), true);
+  for (int row = 8; row <= 11; ++row) PrintAt(m, row, 11, Blanks(54), true);
   m.SetColor(12);
-  Print(m, kLampRow, kLampCol, Cp437("█"), true);
+  PrintAt(m, kLampRow, kLampCol, "█", true);
   r.JL = 2;
   r.UUJ = 1;
-  Print(m, 22, 77, "...", true);
+  PrintAt(m, 22, 77, "...", true);
   for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) r.UP[i] = 1;
-  for (int row = 1; row <= kPlayAreaRows; ++row) Print(m, row, 5, std::string(70, ' '), false);
+  for (int row = 1; row <= kPlayAreaRows; ++row) PrintAt(m, row, 5, Blanks(70), false);
 }
 
 void MoonApproach(Round& r) {
@@ -157,7 +146,7 @@ void MoonApproach(Round& r) {
 void MilestonePass(Round& r) {
   const float d = r.ZTER;
   if (d > kMeteorsFrom && r.JL == 2 && d < kMeteorsUntil) MeteorPhase(r);
-  if (d > kAdviceGoneFrom && d < kAdviceGoneUntil) Print(r.m, kMessageRow, 22, std::string(40, ' '), false);
+  if (d > kAdviceGoneFrom && d < kAdviceGoneUntil) PrintAt(r.m, kMessageRow, 22, Blanks(40), false);
   if (d > kDrift1 && r.PIU == 2) r.PIU = 3, r.UG = 1;
   if (d > kFourKinds && r.PIU == 3) r.PIU = 4;
   if (d > kDrift2 && r.UG == 1) r.UG = 2;

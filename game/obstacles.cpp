@@ -8,6 +8,7 @@
 
 #include "game/round_steps.h"
 #include "platform/picture.h"
+#include "ui/text.h"
 
 namespace ostrel {
 
@@ -42,7 +43,8 @@ constexpr std::int16_t kStarCycle = 11;  // star steps per pixel of drift
 constexpr int kStarColour = 15;
 // The magnet indicator on the panel.
 constexpr int kIndicatorRow = 22, kIndicatorCol = 77;
-constexpr std::uint8_t kArrowRight = 26, kArrowLeft = 27;
+constexpr const char* kArrowRight = "→";
+constexpr const char* kArrowLeft = "←";
 // Random draws before the free places are counted out.
 constexpr int kSeparationDraws = 200;
 
@@ -71,11 +73,6 @@ const char* PictureOfKind(std::int16_t kind) {
 }
 
 void Put(Machine& m, int x, int y, const Table& eraser) { m.PutImage(x, y, eraser, PutAction::kCopy); }
-
-void Print(Machine& m, int row, int col, std::string_view text, bool line_end) {
-  m.Locate(row, col);
-  m.PrintText(text, line_end);
-}
 
 // Every place from lo to hi that keeps the spacing, counted (and the n-th returned).
 // True when x keeps MAG pixels from the base x of every obstacle but `i`.
@@ -129,20 +126,19 @@ void Magnet(Round& r, int i, int h) {
     if (r.RINU[i] < r.J + kRocketBaseX) r.J = static_cast<std::int16_t>(r.J - kMagnetPull);
     m.SoundTone(kMagnetHumHz, kMagnetHumTicks);
     m.SetColor(10);
-    const std::string right(1, static_cast<char>(kArrowRight)), left(1, static_cast<char>(kArrowLeft));
     if (r.COJ < r.J) {
-      Print(m, kIndicatorRow, kIndicatorCol + 2, right, true);
-      Print(m, kIndicatorRow, kIndicatorCol, "-", true);
+      PrintAt(m, kIndicatorRow, kIndicatorCol + 2, kArrowRight, true);
+      PrintAt(m, kIndicatorRow, kIndicatorCol, "-", true);
     } else if (r.COJ > r.J) {
-      Print(m, kIndicatorRow, kIndicatorCol, left, true);
-      Print(m, kIndicatorRow, kIndicatorCol + 2, "-", true);
+      PrintAt(m, kIndicatorRow, kIndicatorCol, kArrowLeft, true);
+      PrintAt(m, kIndicatorRow, kIndicatorCol + 2, "-", true);
     } else {
-      Print(m, kIndicatorRow, kIndicatorCol, left, true);
-      Print(m, kIndicatorRow, kIndicatorCol + 2, right, true);
+      PrintAt(m, kIndicatorRow, kIndicatorCol, kArrowLeft, true);
+      PrintAt(m, kIndicatorRow, kIndicatorCol + 2, kArrowRight, true);
     }
   } else if (r.W[i] == kKindSwing) {
     m.SetColor(11);
-    Print(m, kIndicatorRow, kIndicatorCol, "-M-", true);
+    PrintAt(m, kIndicatorRow, kIndicatorCol, "-M-", true);
   }
 }
 
@@ -225,8 +221,7 @@ void StarStreakSetup(Round& r) {
 
 void ObstacleRedeal(Round& r) {
   Machine& m = r.m;
-  const std::string blanks(71, ' ');
-  for (int row = 1; row <= kPlayAreaRows; ++row) Print(m, row, 4, blanks, true);
+  for (int row = 1; row <= kPlayAreaRows; ++row) PrintAt(m, row, 4, Blanks(71), true);
   for (int i = 1; i <= Count(r); ++i) {
     r.FA[i] = 0;
     r.CONU[i] = m.RandomWhole(kRedealMinY, kRedealMaxY);

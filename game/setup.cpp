@@ -1,11 +1,8 @@
 #include "game/setup.h"
 
-#include <cmath>
-
 #include "game/saved_round.h"
-#include "platform/cp437.h"
-#include "store/number_text.h"
 #include "ui/frames.h"
+#include "ui/text.h"
 
 namespace ostrel {
 namespace {
@@ -24,11 +21,6 @@ constexpr std::int16_t kLivesAtStart = 8;
 constexpr int kSkyCyan = 3;
 constexpr int kSkyBlack = 0;
 constexpr int kMaxUsedCellRow = kGaugeTopRow + kGaugeCells - 1;
-
-void PrintAt(Machine& m, int row, int col, std::string_view utf8, bool line_end = true) {
-  m.Locate(row, col);
-  m.PrintText(Cp437(utf8), line_end);
-}
 
 void DrawPanel(Round& r) {
   Machine& m = r.m;
@@ -60,8 +52,6 @@ void DrawPanel(Round& r) {
 }
 
 }  // namespace
-
-std::string PanelDigits(float v) { return FloatText(std::fabs(v)); }
 
 void PrintUsedCell(Round& r, int k) {
   const int row = k + 4;
@@ -97,7 +87,7 @@ void SetUpRound(Round& r) {
     m.SetColor(12);
     PrintAt(m, kPanelRow, kLivesLabelCol, "V=");
     m.SetColor(14);
-    PrintAt(m, kPanelRow, kLivesCol, PanelDigits(static_cast<float>(kLivesAtStart - r.NN)));
+    PrintAt(m, kPanelRow, kLivesCol, PanelNumber(static_cast<float>(kLivesAtStart - r.NN)));
   }
   // Nothing is drawn in the top left corner yet: these are blank erasers.
   m.GetImage(1, 1, 40, 26, r.SPAZ);

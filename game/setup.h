@@ -2,7 +2,6 @@
 // the saved ones of a resumed round, the cockpit and the instrument panel.
 #pragma once
 
-#include <string>
 
 #include "game/round_state.h"
 
@@ -12,9 +11,6 @@ namespace ostrel {
 // panel (colour 14 left in force). A resumed round (SALVATA 1) reads the saved
 // game, whose obstacle count becomes the count of the run.
 void SetUpRound(Round& r);
-
-// The panel's text of a whole number: its digits without sign or leading blank.
-std::string PanelDigits(float v);
 
 // Marks fuel-gauge cell `k` as used up: a "▒" at row k + 4, green for the
 // first five cells, red for the last two. A count that too-fast landings took

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "ui/text.h"
+
 namespace ostrel {
 namespace {
 
 // " (", the two answer letters, the "/" and "):" round the question.
-constexpr std::size_t kPromptDecoration = 7;
+constexpr int kPromptDecoration = 7;
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -27,26 +29,23 @@ std::string Lower(std::string_view s) {
 std::int16_t DOMINSER(Machine& m, std::int16_t RIGA, std::int16_t COLONNA, std::int16_t COLORE,
                       std::int16_t COLORCAR, std::string_view DOMANDA, std::string_view CAR,
                       std::string_view CAR2, std::string& RISPCAR) {
-  m.SetColor(COLORE);
-  m.Locate(RIGA, COLONNA);
-  m.PrintText(DOMANDA, false);
-  m.PrintText(" (", false);
+  PrintAt(m, RIGA, COLONNA, COLORE, DOMANDA, false);
+  PrintHere(m, " (", false);
   m.SetColor(COLORCAR);
-  m.PrintText(Upper(CAR), false);
+  PrintHere(m, Upper(CAR), false);
   m.SetColor(COLORE);
-  m.PrintText("/", false);
+  PrintHere(m, "/", false);
   m.SetColor(COLORCAR);
-  m.PrintText(Upper(CAR2), false);
+  PrintHere(m, Upper(CAR2), false);
   m.SetColor(COLORE);
-  m.PrintText("):", false);
+  PrintHere(m, "):", false);
 
   // Any other key is passed over without a word; the wait itself sleeps.
   do {
     RISPCAR = Lower(m.WaitKey());
   } while (RISPCAR != CAR && RISPCAR != CAR2);
 
-  m.Locate(RIGA, COLONNA);
-  m.PrintText(std::string(DOMANDA.size() + kPromptDecoration, ' '), false);
+  PrintAt(m, RIGA, COLONNA, Blanks(TextWidth(DOMANDA) + kPromptDecoration), false);
   return 0;
 }
 
