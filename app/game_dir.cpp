@@ -1,5 +1,7 @@
 #include "app/game_dir.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -29,6 +31,18 @@ bool HoldsGameFiles(const fs::path& dir) {
   return fs::exists(dir / "proce.tip", ec) && fs::exists(dir / "razzo.grh", ec);
 }
 
+// Whether the game can keep its settings and saved game in `dir`: it writes
+// a temporary file next to each one and renames it over the old one.
+bool CanWriteIn(const fs::path& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+
+fs::path PerUserDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && *xdg == '/') return fs::path(xdg) / "ostrel";
+  if (home && *home) return fs::path(home) / ".local/share/ostrel";
+  throw std::runtime_error("no home folder to keep the game in: give one with --dir");
+}
+
 }  // namespace
 
 fs::path ShippedDataDir(const char* argv0) {
@@ -36,31 +50,37 @@ fs::path ShippedDataDir(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
-  for (const fs::path& candidate : {exe.parent_path() / "data", exe.parent_path() / "../share/ostrel"})
+  const fs::path bin = exe.parent_path();
+  // The build tree keeps them in data/ next to the program; an installed
+  // program finds them where they were installed relative to itself, so the
+  // game works under any prefix and from a staging folder.
+  const fs::path installed = (bin / OSTREL_DATA_FROM_BIN).lexically_normal();
+  for (const fs::path& candidate : {bin / "data", installed})
     if (fs::exists(candidate / "razzo.grh", ec)) return candidate;
-#ifdef OSTREL_DATA_DIR
-  return OSTREL_DATA_DIR;
-#else
-  return exe.parent_path() / "data";
-#endif
+  return installed;
 }
 
-fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& shipped, bool seed) {
+fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& shipped, bool seed,
+                        std::string* note) {
   fs::path dir;
   if (chosen) {
     dir = *chosen;
-  } else if (HoldsGameFiles(fs::current_path())) {
-    dir = fs::current_path();
-  } else {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && *xdg == '/') {
-      dir = fs::path(xdg) / "ostrel";
-    } else if (home && *home) {
-      dir = fs::path(home) / ".local/share/ostrel";
+  } else if (const fs::path here = fs::current_path(); HoldsGameFiles(here)) {
+    // The current folder is the game's own only when the game can save there
+    // and it is not where the shipped files were installed.
+    std::error_code ec;
+    const bool shipped_here = fs::equivalent(here, shipped, ec);
+    if (CanWriteIn(here) && !shipped_here) {
+      dir = here;
     } else {
-      throw std::runtime_error("no home folder to keep the game in: give one with --dir");
+      dir = PerUserDir();
+      if (note)
+        *note = "the current folder " + here.string() +
+                (shipped_here ? " holds the game's installed files" : " cannot be written") +
+                ": playing in " + dir.string();
     }
+  } else {
+    dir = PerUserDir();
   }
   std::error_code ec;
   fs::create_directories(dir, ec);

@@ -3,6 +3,7 @@
 // Without options the game opens its window. With --headless it runs on
 // virtual time with keys from a script, and writes screenshots, text dumps and
 // a sound log (see README.md).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +21,10 @@
 #include "platform/machine.h"
 #include "platform/recording.h"
 #include "platform/sdl/sdl_face.h"
+
+namespace ostrel {
+extern const std::uint32_t kWindowIcon[64 * 64];  // made by the picture tool from the emblem
+}
 
 namespace {
 
@@ -52,7 +57,9 @@ int main(int argc, char** argv) {
       keys = ostrel::ParseKeyScript(script);
       recording = ostrel::ReadRecordingInfo(script);
     }
-    game_dir = ostrel::PrepareGameDir(o.dir, ostrel::ShippedDataDir(argv[0]), o.seed);
+    std::string note;
+    game_dir = ostrel::PrepareGameDir(o.dir, ostrel::ShippedDataDir(argv[0]), o.seed, &note);
+    if (!note.empty()) std::fprintf(stderr, "ostrel: %s\n", note.c_str());
   } catch (const ostrel::UsageError& e) {
     std::fprintf(stderr, "ostrel: %s (see ostrel --help)\n", e.what());
     return ostrel::kExitUsage;
@@ -83,6 +90,8 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  o.sdl.icon = ostrel::kWindowIcon;
+  o.sdl.icon_size = 64;
   auto face = ostrel::SdlFace::Open(o.sdl, error);
   if (!face) {
     std::fprintf(stderr, "ostrel: %s\n", error.c_str());

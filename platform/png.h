@@ -1,4 +1,4 @@
-// Writing a picture as a PNG file (screenshots, picture sheets).
+// Writing a picture as a PNG file (screenshots, picture sheets, icons).
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,14 @@
 
 namespace ostrel {
 
-// The PNG file of a picture. rgb: width x height pixels as 0xRRGGBB, row by
-// row. Empty when the size does not match the pixels.
-std::string EncodePng(int width, int height, const std::vector<std::uint32_t>& rgb);
+// The PNG file of a picture, deflated with zlib. pixels: width x height, row
+// by row, as 0xRRGGBB, or with `alpha` as 0xAARRGGBB (0 clear, 255 opaque).
+// Empty when the size does not match the pixels.
+std::string EncodePng(int width, int height, const std::vector<std::uint32_t>& pixels, bool alpha = false);
 
 // Encodes and writes it (platform/file_io.h). Returns false, with what went
 // wrong in `error` when given, when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint32_t>& rgb,
-              std::string* error = nullptr);
+              std::string* error = nullptr, bool alpha = false);
 
 }  // namespace ostrel

@@ -7,7 +7,10 @@
 //   grhtool sheet OUT.png IN.grh...
 //   grhtool map SRC.txt OUT.mtx
 //   grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...
+//   grhtool icon IN.grh OUT.png SIZE
+//   grhtool icon-source IN.grh OUT.cpp SIZE NAME
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +42,9 @@ int Usage() {
                "       grhtool png IN.grh OUT.png [scale [row-scale]]\n"
                "       grhtool sheet OUT.png IN.grh...\n"
                "       grhtool map SRC.txt OUT.mtx\n"
-               "       grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...\n");
+               "       grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...\n"
+               "       grhtool icon IN.grh OUT.png SIZE\n"
+               "       grhtool icon-source IN.grh OUT.cpp SIZE NAME\n");
   return 2;
 }
 
@@ -364,6 +369,90 @@ int Map(const std::string& src, const std::string& out) {
   return 0;
 }
 
+// A square SIZE x SIZE icon of a picture as 0xAARRGGBB: the picture fitted
+// in and centred, each icon pixel the average of the picture's pixels under
+// it. The sky round the picture (colour 0 reaching its edge) is clear.
+std::vector<std::uint32_t> IconPixels(const Picture& p, int size) {
+  const int w = p.width, h = p.height;
+  std::vector<bool> clear(static_cast<std::size_t>(w) * h, false);
+  std::vector<std::pair<int, int>> todo;
+  auto reach = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    auto i = static_cast<std::size_t>(y) * w + x;
+    if (clear[i] || p.At(x, y) != 0) return;
+    clear[i] = true;
+    todo.emplace_back(x, y);
+  };
+  for (int x = 0; x < w; ++x) reach(x, 0), reach(x, h - 1);
+  for (int y = 0; y < h; ++y) reach(0, y), reach(w - 1, y);
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    reach(x + 1, y), reach(x - 1, y), reach(x, y + 1), reach(x, y - 1);
+  }
+  const double scale = static_cast<double>(size) / std::max(w, h);  // icon pixels per picture pixel
+  const double ox = (size - w * scale) / 2, oy = (size - h * scale) / 2;
+  std::vector<std::uint32_t> icon(static_cast<std::size_t>(size) * size, 0);
+  for (int ty = 0; ty < size; ++ty) {
+    for (int tx = 0; tx < size; ++tx) {
+      // The icon pixel's square in picture coordinates.
+      const double x0 = (tx - ox) / scale, x1 = (tx + 1 - ox) / scale;
+      const double y0 = (ty - oy) / scale, y1 = (ty + 1 - oy) / scale;
+      double sum[4] = {0, 0, 0, 0};
+      const double area = (x1 - x0) * (y1 - y0);
+      for (int y = std::max(0, static_cast<int>(std::floor(y0))); y < std::min(h, static_cast<int>(std::ceil(y1))); ++y) {
+        const double cy = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
+        for (int x = std::max(0, static_cast<int>(std::floor(x0))); x < std::min(w, static_cast<int>(std::ceil(x1))); ++x) {
+          if (clear[static_cast<std::size_t>(y) * w + x]) continue;
+          const double cover = cy * (std::min<double>(x + 1, x1) - std::max<double>(x, x0)) / area;
+          const std::uint32_t c = ostrel::kStandardColours[p.At(x, y)];
+          sum[0] += cover * ((c >> 16) & 0xFF);
+          sum[1] += cover * ((c >> 8) & 0xFF);
+          sum[2] += cover * (c & 0xFF);
+          sum[3] += cover;
+        }
+      }
+      if (sum[3] <= 0) continue;
+      auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+      icon[static_cast<std::size_t>(ty) * size + tx] = channel(255 * sum[3]) << 24 | channel(sum[0] / sum[3]) << 16 |
+                                                        channel(sum[1] / sum[3]) << 8 | channel(sum[2] / sum[3]);
+    }
+  }
+  return icon;
+}
+
+int Icon(const std::string& in, const std::string& out, int size) {
+  Picture picture;
+  std::string error;
+  if (!LoadGrh(in, picture, error)) return Fail(error);
+  if (!ostrel::WritePng(out, size, size, IconPixels(picture, size), nullptr, true)) return Fail(out + ": cannot be written");
+  return 0;
+}
+
+// The icon as C++ source: `const std::uint32_t NAME[SIZE * SIZE]` in namespace
+// ostrel, for the program to give its window.
+int IconSource(const std::string& in, const std::string& out, int size, const std::string& name) {
+  Picture picture;
+  std::string error;
+  if (!LoadGrh(in, picture, error)) return Fail(error);
+  const std::vector<std::uint32_t> icon = IconPixels(picture, size);
+  std::string text = "// Made by grhtool from " + std::filesystem::path(in).filename().string() +
+                     ": the window's icon, " + std::to_string(size) + "x" + std::to_string(size) +
+                     " pixels as 0xAARRGGBB.\n#include <cstdint>\n\nnamespace ostrel {\nextern const std::uint32_t " +
+                     name + "[" + std::to_string(icon.size()) + "];\nconst std::uint32_t " + name + "[" +
+                     std::to_string(icon.size()) + "] = {\n";
+  char word[16];
+  for (std::size_t i = 0; i < icon.size(); ++i) {
+    std::snprintf(word, sizeof word, "0x%08X,", static_cast<unsigned>(icon[i]));
+    text += word;
+    text += (i % 8 == 7) ? "\n" : " ";
+  }
+  text += "};\n}  // namespace ostrel\n";
+  if (!ostrel::grh::WriteFile(out, std::vector<std::uint8_t>(text.begin(), text.end())))
+    return Fail(out + ": cannot be written");
+  return 0;
+}
+
 bool ParseScale(const char* text, int& value) {
   try {
     value = std::stoi(text);
@@ -390,6 +479,15 @@ int main(int argc, char** argv) {
   }
   if (command == "compare" && argc >= 6)
     return Compare(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
+  if ((command == "icon" && argc == 5) || (command == "icon-source" && argc == 6)) {
+    int size = 0;
+    try {
+      size = std::stoi(argv[4]);
+    } catch (...) {
+    }
+    if (size < 8 || size > 1024) return Fail("icon size must be 8 to 1024");
+    return command == "icon" ? Icon(argv[2], argv[3], size) : IconSource(argv[2], argv[3], size, argv[5]);
+  }
   if (command == "sheet" && argc >= 4) return Sheet(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   return Usage();
 }

@@ -142,6 +142,15 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
     SDL_Quit();
     return nullptr;
   }
+  if (options.icon && options.icon_size > 0) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(options.icon), options.icon_size, options.icon_size, 32,
+        options.icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+      SDL_SetWindowIcon(impl->screen.window(), icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   // Sound is a bonus: without a device the game runs silent on the same clock.
   impl->speaker.Open(options.volume);
   impl->anchor = Steady::now();

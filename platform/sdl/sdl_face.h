@@ -1,6 +1,7 @@
 // The real face: an SDL2 window, the speaker as a square wave, the keyboard.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ struct SdlOptions {
   int window_width = 0;  // 0: a size that suits the display
   bool fullscreen = false;
   double volume = 0.25;  // of full scale
+  const std::uint32_t* icon = nullptr;  // the window's icon, icon_size square, 0xAARRGGBB
+  int icon_size = 0;
 };
 
 class SdlFace : public Face {
