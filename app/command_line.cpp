@@ -80,9 +80,11 @@ Capture CaptureAt(Capture::Kind kind, const char* option, const std::string& s) 
 // Every option of the program, in the order of the usage text.
 const OptionRow kOptions[] = {
     {"help", nullptr, For::kBoth, "print this text and end", [](Options& o, const std::string&) { o.help = true; }},
+    {"version", nullptr, For::kBoth, "print the game's version and end",
+     [](Options& o, const std::string&) { o.version = true; }},
     {"dir", "DIR", For::kBoth,
-     "game folder (default: the current folder if it holds the game,\n"
-     "else ~/.local/share/ostrel)",
+     "game folder (default: the current folder if it holds the game\n"
+     "and can be written, else ~/.local/share/ostrel)",
      [](Options& o, const std::string& v) {
        if (v.empty()) Refuse("dir", "the folder's name is empty");
        o.dir = v;
@@ -153,7 +155,7 @@ Options ParseCommandLine(int argc, char** argv) {
     kOptions[r].apply(o, optarg ? optarg : "");
   }
   if (optind < argc) throw UsageError("unexpected argument '" + std::string(argv[optind]) + "'");
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   for (int i = 0; i < kOptionCount; ++i) {
     if (!given[static_cast<std::size_t>(i)]) continue;
     const std::string name = std::string("--") + kOptions[i].name;

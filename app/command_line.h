@@ -17,6 +17,7 @@ namespace ostrel {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool version = false;
   std::optional<std::filesystem::path> dir;
   bool seed = true;
   SdlOptions sdl;

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
       std::fputs(ostrel::UsageText().c_str(), stdout);
       return ostrel::kExitClean;
     }
+    if (o.version) {
+      std::puts("ostrel " OSTREL_VERSION);
+      return ostrel::kExitClean;
+    }
     if (o.keys) {
       const ostrel::FileRead read = ostrel::ReadWholeFile(*o.keys);
       if (!read)

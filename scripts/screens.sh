@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
 # Draws the README's pictures of every screen with the headless game:
 #   bash scripts/screens.sh [PROGRAM [FOLDER]]
+#   bash scripts/screens.sh --saved-game [NAME=VALUE...]   (prints a salva.dt)
 # PROGRAM defaults to build/ostrel, FOLDER to docs/screens. Each picture is
 # one short journey: a fresh game folder (with a saved game where the journey
 # starts far from the Earth), a key script, and the screenshot's time. Needs
 # ImageMagick (the game screen's pictures are shown with their rows doubled).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-program="$(realpath "${1:-$root/build/ostrel}")"
-out="$(realpath -m "${2:-$root/docs/screens}")"
-mkdir -p "$out"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
 # A saved game (salva.dt): 5000 km out in the meteor field at 542 km/h with
 # three obstacles, their kinds drawn from HI+1 to PIU+KUN when they come
 # back at the top. NAME=VALUE arguments change values of the first line, or
@@ -40,6 +34,19 @@ saved_game() {
     done
   done
 }
+
+if [ "${1:-}" = --saved-game ]; then
+  shift
+  saved_game "$@"
+  exit 0
+fi
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+program="$(realpath "${1:-$root/build/ostrel}")"
+out="$(realpath -m "${2:-$root/docs/screens}")"
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 
 # shot NAME TIME KEYS [SAVED-GAME-CHANGES...]: one journey, its picture at TIME.
 shot() {

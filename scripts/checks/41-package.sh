@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Debian package: a build in Debian's games layout (build-deb/), packed
+# by CPack, its fields, dependencies and contents read back with dpkg-deb,
+# the unpacked game started from another folder, and lintian when installed.
+set -euo pipefail
+bash scripts/install-deps.sh dpkg-dev file
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package check: $*" >&2; exit 1; }
+
+cmake -S . -B build-deb -DOSTREL_GAMES_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=OFF >"$work/configure.log" || { cat "$work/configure.log"; fail "configure failed"; }
+cmake --build build-deb -j"$(nproc)" >"$work/build.log" || { tail -30 "$work/build.log"; fail "build failed"; }
+rm -rf build-deb/packages
+(cd build-deb && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack failed"; }
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-deb/CMakeCache.txt)"
+deb="build-deb/packages/ostrel_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = ostrel ] || fail "Package is $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
+[ "$(field Section)" = games ] || fail "Section is $(field Section)"
+depends="$(field Depends)"
+for lib in libc6 libsdl2-2.0-0 zlib1g libstdc++6; do
+  [[ ", $depends" == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
+done
+changelog="$(dpkg-parsechangelog -l packaging/changelog -S Version)"
+[ "$changelog" = "$version" ] || fail "packaging/changelog's newest entry is $changelog, the project is $version"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' > "$work/contents"
+for f in /usr/games/ostrel /usr/share/games/ostrel/razzo.grh /usr/share/games/ostrel/confil.dt \
+         /usr/share/applications/ostrel.desktop /usr/share/metainfo/org.ostrel.ostrel.metainfo.xml \
+         /usr/share/icons/hicolor/256x256/apps/ostrel.png /usr/share/icons/hicolor/16x16/apps/ostrel.png \
+         /usr/share/man/man6/ostrel.6.gz /usr/share/doc/ostrel/copyright /usr/share/doc/ostrel/changelog.gz; do
+  grep -qx "$f" "$work/contents" || fail "the package lacks $f"
+done
+if grep -v -e '^/usr/games' -e '^/usr/share/' -e '^/$' -e '^/usr/$' "$work/contents" | grep -q .; then
+  fail "the package puts files outside /usr/games and /usr/share: $(grep -v -e '^/usr/games' -e '^/usr/share/' "$work/contents" | head -3)"
+fi
+
+# Unpacked anywhere, the game finds its files next to itself and starts.
+dpkg-deb -x "$deb" "$work/root"
+file "$work/root/usr/games/ostrel" | grep -q "stripped" && ! file "$work/root/usr/games/ostrel" | grep -q "not stripped" ||
+  fail "the program is not stripped"
+[ "$("$work/root/usr/games/ostrel" --version)" = "ostrel $version" ] || fail "--version"
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && XDG_DATA_HOME="$work/xdg" "$work/root/usr/games/ostrel" --headless --until 2 >/dev/null) ||
+  [ $? -eq 3 ] || fail "the unpacked game does not start"
+[ -s "$work/xdg/ostrel/razzo.grh" ] || fail "the unpacked game did not fill its per-user folder"
+
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" > "$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found errors"; }
+  sed 's/^/lintian: /' "$work/lintian.log"
+fi
+echo "package check: $deb ($(du -k "$deb" | cut -f1) KB), Depends: $depends"

@@ -1,0 +1,68 @@
+// The options are documented where a player looks for them: --help (made
+// from the option table), the manual page's OPTIONS and the README's table
+// name the same long options, so an option added to the table and not to the
+// manual or the README is caught here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/rig.h"
+
+namespace ostrel {
+namespace {
+
+using testing::ReadFile;
+using testing::RunOstrel;
+
+const std::filesystem::path kSource = OSTREL_SOURCE_DIR;
+
+// Every "--name" at the start of a line of `text` that matches `line`
+// (its first group is the name).
+std::set<std::string> Names(const std::string& text, const std::regex& line) {
+  std::set<std::string> names;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_search(l, m, line)) names.insert(m[1]);
+  }
+  return names;
+}
+
+// The part of `text` from the line `from` to the next line starting with `to`.
+std::string Section(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t start = text.find("\n" + from + "\n");
+  if (start == std::string::npos) return "";
+  const std::size_t end = text.find("\n" + to, start + from.size() + 2);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(OptionDocs, HelpManualAndReadmeNameTheSameOptions) {
+  const auto help = RunOstrel("--help");
+  ASSERT_EQ(help.status, 0) << help.out;
+  const auto from_help = Names(help.out, std::regex(R"(^  --([a-z][a-z-]*))"));
+  ASSERT_GE(from_help.size(), 10u) << help.out;
+
+  // In the manual each option heads a .TP entry: ".TP", then ".BI \-\-dir " DIR"".
+  std::string manual = Section(ReadFile(kSource / "packaging/ostrel.6.in"), ".SH OPTIONS", ".SH");
+  manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+  manual = std::regex_replace(manual, std::regex(R"(\.TP\n)"), ".TP ");
+  const auto from_manual = Names(manual, std::regex(R"(^\.TP \.B[IR]? (?:-h ", " )?--([a-z][a-z-]*))"));
+  EXPECT_EQ(from_manual, from_help) << "the manual page's OPTIONS (packaging/ostrel.6.in) and --help differ";
+
+  const std::string readme = Section(ReadFile(kSource / "README.md"), "## Command line", "## ");
+  const auto from_readme = Names(readme, std::regex(R"(^\| `--([a-z][a-z-]*))"));
+  EXPECT_EQ(from_readme, from_help) << "the README's table of options and --help differ";
+}
+
+TEST(OptionDocs, VersionIsTheProjectsVersion) {
+  const auto run = RunOstrel("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "ostrel " OSTREL_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace ostrel
