@@ -8,6 +8,10 @@
 
 #include "platform/file_io.h"
 
+#ifndef OSTREL_DATA_FROM_BIN
+#define OSTREL_DATA_FROM_BIN "../share/ostrel"  // where the build names none (the web page)
+#endif
+
 namespace fs = std::filesystem;
 
 namespace ostrel {
