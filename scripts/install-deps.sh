@@ -4,7 +4,7 @@
 # as arguments are installed too (the further checks name what they need).
 set -euo pipefail
 packages=(build-essential cmake pkg-config gzip libsdl2-dev zlib1g-dev console-data libgtest-dev googletest
-          xvfb xauth xdotool imagemagick python3 "$@")
+          xvfb xauth xdotool x11-utils imagemagick python3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

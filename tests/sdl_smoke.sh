@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real window under a virtual X server and plays it with real key
-# presses: the first screen must show in its colours, the keys must lead
-# through the title and the menu to the farewell, and the sound device must
-# receive the farewell's two tones.
+# presses: the first screen must show in its colours, the window must have
+# its icon, the keys must lead through the title and the menu to the
+# farewell, and the sound device must receive the farewell's two tones.
 set -u
 binary=$1
 work=$2
@@ -21,6 +21,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
   sleep 1.5
   import -window root "$1/shot.png"
+  # The window carries the emblem of the game as its icon.
+  xprop -id "$win" _NET_WM_ICON | grep -q "Icon (64 x 64)" || { echo "the window has no icon"; kill $pid; exit 1; }
   # Slow machine, any key on the title, the exit entry of the menu, Space.
   for key in Return x Right space; do
     xdotool windowfocus "$win" key $key
