@@ -19,8 +19,13 @@ bash scripts/install-deps.sh emscripten
 bash scripts/build.sh
 # Debian's emscripten finds its JavaScript helpers (acorn) through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S platform/web -B build-web -DOSTREL_NATIVE_BUILD="$PWD/build" >/dev/null
-cmake --build build-web -j"$(nproc)"
+if ! out=$(emcmake cmake -S platform/web -B build-web -DOSTREL_NATIVE_BUILD="$PWD/build" 2>&1); then
+  echo "$out" >&2
+  exit 1
+fi
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
+cmake --build build-web -j"$jobs"
 echo "The page is in build-web/site/"
 if [ "$serve" = 1 ]; then
   port=${PORT:-8000}

@@ -14,7 +14,8 @@ usage: browser_test.py SITE_DIR OSTREL_BINARY WORK_DIR
 3. Played live, as a player does (machine time held to real time): the page
    shows its first screen within a second, makes no sound before the first
    key, idles on the menu without burning the processor, and once a round is
-   under way its speaker is running and fed with the engine's tones.
+   under way its speaker is running and fed with the engine's tones. A broken
+   key script in the page's address is reported on the page.
 """
 import base64
 import os
@@ -277,6 +278,14 @@ def main():
         check(audio["state"] == "running" and audio["fed"] > fed0 + 1000, "the round's engine tones reach the speaker")
         errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
         check(not errors, "no errors in the page's console" + ("".join("\n  " + e["message"] for e in errors)))
+
+        # ---- a broken key script in the address is said, not played ----
+        driver.get(url + "?keys=3%20NoSuchKey")
+        stopped = wait_for(driver, "return ostrel.page.stoppedWith !== null && "
+                                   "[ostrel.page.stoppedWith, document.getElementById('status').textContent]",
+                           "the end of a page with a broken key script", 10)
+        check(stopped[0] == 2 and "unknown key name" in stopped[1],
+              "a broken key script in the address stops the page with its reason (%r)" % stopped[1])
     finally:
         if driver:
             driver.quit()
