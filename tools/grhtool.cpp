@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#if OSTREL_GRHTOOL_ZLIB
 #include <zlib.h>
-#endif
 
 #include "platform/font.h"
 #include "platform/machine.h"
@@ -194,7 +192,6 @@ int Sheet(const std::string& out, const std::vector<std::string>& inputs) {
   return 0;
 }
 
-#if OSTREL_GRHTOOL_ZLIB
 std::uint32_t Big32(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
          static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
@@ -270,51 +267,10 @@ bool ReadPng(const std::string& path, Canvas& canvas, std::string& error) {
   return true;
 }
 
-// Writes a canvas as a deflated PNG: the sheet of screenshots is large and is
-// kept in the repository.
-bool WriteDeflatedPng(const std::string& path, const Canvas& canvas) {
-  std::vector<std::uint8_t> raw;
-  raw.reserve(static_cast<std::size_t>(canvas.height) * (1 + 3 * static_cast<std::size_t>(canvas.width)));
-  for (int y = 0; y < canvas.height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < canvas.width; ++x) {
-      const std::uint32_t p = canvas.rgb[static_cast<std::size_t>(y) * canvas.width + x];
-      raw.push_back(static_cast<std::uint8_t>(p >> 16));
-      raw.push_back(static_cast<std::uint8_t>(p >> 8));
-      raw.push_back(static_cast<std::uint8_t>(p));
-    }
-  }
-  uLongf z_size = compressBound(raw.size());
-  std::vector<std::uint8_t> z(z_size);
-  if (compress2(z.data(), &z_size, raw.data(), raw.size(), 9) != Z_OK) return false;
-  z.resize(z_size);
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto put32 = [](std::vector<std::uint8_t>& v, std::uint32_t n) {
-    for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(n >> s));
-  };
-  auto chunk = [&](const char* kind, const std::vector<std::uint8_t>& body) {
-    put32(png, static_cast<std::uint32_t>(body.size()));
-    std::vector<std::uint8_t> typed(kind, kind + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    put32(png, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-  };
-  std::vector<std::uint8_t> header;
-  put32(header, static_cast<std::uint32_t>(canvas.width));
-  put32(header, static_cast<std::uint32_t>(canvas.height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-  chunk("IHDR", header);
-  chunk("IDAT", z);
-  chunk("IEND", {});
-  return ostrel::grh::WriteFile(path, png);
-}
-#endif
-
 // Screenshots of the same moments from two builds, side by side at their own
 // pixels: one row per name, the earlier build left, the later one right.
 int Compare(const std::string& out, const std::string& before, const std::string& after,
             const std::vector<std::string>& names) {
-#if OSTREL_GRHTOOL_ZLIB
   constexpr int kGap = 12;
   constexpr int kLabel = 12;
   constexpr std::uint32_t kPage = 0x2A3038;
@@ -351,12 +307,8 @@ int Compare(const std::string& out, const std::string& before, const std::string
     }
     y += std::max(pair.left.height, pair.right.height) + kGap;
   }
-  if (!WriteDeflatedPng(out, sheet)) return Fail(out + ": cannot be written");
+  if (!ostrel::WritePng(out, sheet.width, sheet.height, sheet.rgb)) return Fail(out + ": cannot be written");
   return 0;
-#else
-  (void)out, (void)before, (void)after, (void)names;
-  return Fail("compare needs zlib to read PNG files, and this grhtool was built without it");
-#endif
 }
 
 int Map(const std::string& src, const std::string& out) {

@@ -229,29 +229,60 @@ TEST(PictureRules, ObstaclesWipeTheirOwnTrails) {
 }
 
 // The launch: for frames 1 to 20 the tiles, the ramp over the tile at x 280
-// and the clouds come down a pixel a frame; then the ground strip is wiped.
-TEST(PictureRules, TheLaunchSlidesTheGroundAndCloudsWithoutTrails) {
-  const char* const tiles[] = {"teral.grh", "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh"};
+// and the clouds come down a pixel a frame, and from frame 2 on the flame is
+// put under the rocket with the OR action, alternately fuoco and fuoco2; then
+// the ground strip is wiped and the flight draws its first flame by copy.
+// Everything wipes its own trail, except the ramp's pin under the nozzle: what
+// it leaves must hide under the flame.
+struct Launch {
+  Picture ramp;
   Screen s;
-  for (int t = 1; t <= 20; ++t) {
-    Screen expected;
+  void Frame(int t) {
+    const char* const tiles[] = {"teral.grh", "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh"};
     for (int i = 0; i < 16; ++i) {
-      const Picture& tile = Load(tiles[i % 5]);
-      s.Put(tile, i * 40, t + 115);
-      expected.Put(tile, i * 40, t + 115);
-      if (i * 40 == 280) {
-        s.Put(Load("rampa.grh"), 280, t + 115);
-        expected.Put(Load("rampa.grh"), 280, t + 115);
-      }
+      s.Put(Load(tiles[i % 5]), i * 40, t + 115);
+      if (i * 40 == 280) s.Put(ramp, 280, t + 115);
     }
     s.Put(Load("nuvo.grh"), 100, 60 + t);
-    expected.Put(Load("nuvo.grh"), 100, 60 + t);
-    ASSERT_EQ(s, expected) << "trail left in launch frame " << t;
+    if (t >= 2) s.Put(Load(t % 2 == 0 ? "fuoco.grh" : "fuoco2.grh"), kRocketX, 116, true);
   }
-  for (int x = 0; x <= 600; x += 40) s.Wipe(x, 135, 40, 26);
-  Screen clouds_only;
-  clouds_only.Put(Load("nuvo.grh"), 100, 80);
-  EXPECT_EQ(s, clouds_only) << "the ground strip wipe left part of the ground";
+};
+
+TEST(PictureRules, TheLaunchSlidesTheGroundAndCloudsWithoutTrails) {
+  Launch with_pin{Load("rampa.grh"), Screen()}, without_pin{Load("rampa.grh"), Screen()};
+  for (int x = 0; x < without_pin.ramp.width; ++x) without_pin.ramp.pixels[x] = 0;
+  for (int t = 1; t <= 20; ++t) {
+    with_pin.Frame(t);
+    without_pin.Frame(t);
+    Screen expected;  // this frame's pictures alone, the flame over what is there
+    const char* const tiles[] = {"teral.grh", "terfio.grh", "tercas.grh", "terfio2.grh", "tercas2.grh"};
+    for (int i = 0; i < 16; ++i) {
+      expected.Put(Load(tiles[i % 5]), i * 40, t + 115);
+      if (i * 40 == 280) expected.Put(without_pin.ramp, 280, t + 115);
+    }
+    expected.Put(Load("nuvo.grh"), 100, 60 + t);
+    // Above the ramp's top the flames pile up (nothing wipes them there); this
+    // frame's flame lies over everything.
+    for (int y = 116; y < t + 116; ++y)
+      for (int x = kRocketX; x < kRocketX + 40; ++x) expected.p[static_cast<std::size_t>(y) * 640 + x] = without_pin.s.At(x, y);
+    if (t >= 2) expected.Put(Load(t % 2 == 0 ? "fuoco.grh" : "fuoco2.grh"), kRocketX, 116, true);
+    ASSERT_EQ(without_pin.s, expected) << "trail left in launch frame " << t;
+    // The pin's trail may redden the flame's red tips (the OR of dark grey and
+    // red is light red) but never shows where the flame leaves sky.
+    for (int y = 0; y < 200; ++y) {
+      if (y == t + 115) continue;  // the pin itself, on the ramp's top row
+      for (int x = 0; x < 640; ++x) {
+        if (with_pin.s.At(x, y) == without_pin.s.At(x, y)) continue;
+        ASSERT_NE(without_pin.s.At(x, y), 0) << "the ramp's pin shows at x " << x << " y " << y << " in launch frame " << t;
+      }
+    }
+  }
+  for (int x = 0; x <= 600; x += 40) with_pin.s.Wipe(x, 135, 40, 26);
+  with_pin.s.Put(Load("fuoco.grh"), kRocketX, 116);
+  Screen flight;
+  flight.Put(Load("nuvo.grh"), 100, 80);
+  flight.Put(Load("fuoco.grh"), kRocketX, 116);
+  EXPECT_EQ(with_pin.s, flight) << "the ground strip wipe and the first flame left part of the launch";
 }
 
 // The rocket and its flames move sideways by the steering step (2 to 4) and a
