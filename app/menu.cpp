@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/menu_layout.h"
 #include "app/menu_pictures.h"
 #include "app/program.h"
 #include "store/number_text.h"
@@ -16,14 +17,9 @@
 namespace ostrel {
 namespace {
 
-constexpr int kCursorRow = 23;
-constexpr std::int16_t kOnStart = 44;  // the cursor column before "Difficoltà:"
-constexpr std::int16_t kOnLeave = 78;  // the cursor column after "Esci al DOS.."
+using namespace menu_layout;
+
 constexpr std::int16_t kCursorStep = kOnLeave - kOnStart;
-constexpr int kLevelRow = 23;
-constexpr int kLevelCol = 58;
-constexpr int kSavedRow = 27;
-constexpr int kSavedCol = 49;
 
 constexpr int kGrey = 8;
 constexpr int kDimmed = 7;
@@ -76,13 +72,13 @@ std::int16_t MenuColour(std::int16_t MUZZO) {
 }
 
 void DrawFrames(Machine& m) {
-  RECTANGLE(m, 378, 6, 380, 72, 2, 10, 8);      // left post of the title box
-  RECTANGLE(m, 588, 6, 590, 72, 2, 10, 8);      // right post of the title box
-  RECTANGLE(m, 335, 72, 636, 74, 2, 10, 8);     // bar under the title boxes
-  RECTANGLE(m, 331, 6, 333, 440, 2, 10, 8);     // between the pictures and the texts
-  CORNICE(m, 1, 1, 640, 444, 3, 2, 10, 8);      // outer frame
-  CORNICE(m, 339, 86, 630, 292, 3, 6, 14, 6);   // instructions
-  CORNICE(m, 339, 298, 630, 436, 3, 6, 14, 6);  // menu
+  RECTANGLE(m, 378, 6, 380, 72, 2, 10, 8);                   // left post of the title box
+  RECTANGLE(m, 588, 6, 590, 72, 2, 10, 8);                   // right post of the title box
+  RECTANGLE(m, 335, 72, 636, 74, 2, 10, 8);                  // bar under the title boxes
+  RECTANGLE(m, kDividerX, 6, kDividerX + 2, 440, 2, 10, 8);  // between the pictures and the texts
+  CORNICE(m, 1, 1, 640, 444, 3, 2, 10, 8);                   // outer frame
+  CORNICE(m, 339, 86, 630, 292, 3, 6, 14, 6);                // instructions
+  CORNICE(m, 339, 298, 630, 436, 3, 6, 14, 6);               // menu
 }
 
 void DrawInstructions(Machine& m) {
@@ -113,19 +109,19 @@ void DrawInstructions(Machine& m) {
 void DrawChoices(Machine& m, std::int16_t& VALU) {
   CORNICE(m, 354, 340, 476, 376, 3, 2, 10, 8);  // round the start choice
   CORNICE(m, 494, 340, 614, 376, 3, 2, 10, 8);  // round the leave choice
-  PrintAt(m, 23, 47, 14, "Difficoltà:");
-  PrintAt(m, 23, 64, 14, "Esci al DOS..");
-  PrintAt(m, 25, 45, 11, "< o >=seleziona");
-  PrintAt(m, 25, 63, 11, "<  >=difficoltà");
-  PrintAt(m, 26, 48, 11, "Premi <      > per iniziare");
+  PrintAt(m, kChoicesRow, 47, 14, "Difficoltà:");
+  PrintAt(m, kChoicesRow, 64, 14, "Esci al DOS..");
+  PrintAt(m, kKeysRow, 45, 11, "< o >=seleziona");
+  PrintAt(m, kKeysRow, kLevelKeyCol, 11, "<  >=difficoltà");
+  PrintAt(m, kStartRow, 48, 11, "Premi <      > per iniziare");
   ESIFILE(m, VALU, 1);
   // The saved game's entry is lit only when there is one to resume.
   PrintAt(m, kSavedRow, kSavedCol, VALU == 0 ? kGrey : 11, "< >=Esegui partita salvata");
   PrintAt(m, kSavedRow, kSavedCol + 1, VALU == 0 ? kGrey : 14, "P");
-  PrintAt(m, 25, 46, 14, "←");
-  PrintAt(m, 25, 48, 14, "→");
-  PrintAt(m, 25, 64, 14, kEnterSign);
-  PrintAt(m, 26, 55, 14, "Spazio");
+  PrintAt(m, kKeysRow, 46, 14, "←");
+  PrintAt(m, kKeysRow, 48, 14, "→");
+  PrintAt(m, kKeysRow, kEnterSignCol, 14, kEnterSign);
+  PrintAt(m, kStartRow, 55, 14, "Spazio");
 }
 
 }  // namespace
@@ -150,12 +146,12 @@ void MENU(Machine& m, SharedSettings& settings) {
   if (DIF == 0) DIF = 1;
   if (MAX == 0) MAX = 3;  // a count carried over from a resumed round stays as it is
   std::string DIF_text = IntText(DIF);
-  PrintAt(m, kLevelRow, kLevelCol, LevelColourOnOpening(DIF), DIF_text);
+  PrintAt(m, kChoicesRow, kLevelCol, LevelColourOnOpening(DIF), DIF_text);
 
   MenuPictures(m, COLORE, stars);
 
   std::int16_t PP = kOnStart;
-  PrintAt(m, kCursorRow, PP, 15, ">");
+  PrintAt(m, kChoicesRow, PP, 15, ">");
 
   for (;;) {
     const std::string X = m.PollKey();
@@ -164,12 +160,12 @@ void MENU(Machine& m, SharedSettings& settings) {
 
     // Right, down, left and up (or the letters of their scan codes) toggle the cursor.
     if (R == 'M' || R == 'P' || R == 'K' || R == 'H') {
-      PrintAt(m, kCursorRow, PP, " ");
+      PrintAt(m, kChoicesRow, PP, " ");
       PP = static_cast<std::int16_t>(PP + kCursorStep);
     }
     if (PP > kOnLeave) PP = kOnStart;
     const std::string SIM = PP == kOnStart ? ">" : "<";
-    if (PP != COPP) PrintAt(m, kCursorRow, PP, 15, SIM);
+    if (PP != COPP) PrintAt(m, kChoicesRow, PP, 15, SIM);
 
     if (X == " " && PP == kOnLeave) FINALE(m);
     if (X == " ") {
@@ -188,19 +184,19 @@ void MENU(Machine& m, SharedSettings& settings) {
     }
     if (PP != COPP) {
       if (PP == kOnStart) {
-        PrintAt(m, 26, 67, 11, "iniziare");
-        PrintAt(m, 25, 63, 11, "<  >=difficoltà");
-        PrintAt(m, 25, 64, 14, kEnterSign);
+        PrintAt(m, kStartRow, kStartWordCol, 11, "iniziare");
+        PrintAt(m, kKeysRow, kLevelKeyCol, 11, "<  >=difficoltà");
+        PrintAt(m, kKeysRow, kEnterSignCol, 14, kEnterSign);
       } else {
-        PrintAt(m, 26, 67, 11, "uscire  ");
-        PrintAt(m, 25, 63, kDimmed, "<  >=difficoltà");
-        PrintAt(m, 25, 64, kDimmed, kEnterSign);
+        PrintAt(m, kStartRow, kStartWordCol, 11, "uscire  ");
+        PrintAt(m, kKeysRow, kLevelKeyCol, kDimmed, "<  >=difficoltà");
+        PrintAt(m, kKeysRow, kEnterSignCol, kDimmed, kEnterSign);
       }
     }
     if (X == "\r" && PP == kOnStart) {
       if (++DIF == 4) DIF = 1;
       DIF_text = IntText(DIF);
-      PrintAt(m, kLevelRow, kLevelCol, LevelColourAfterStep(DIF), DIF_text);
+      PrintAt(m, kChoicesRow, kLevelCol, LevelColourAfterStep(DIF), DIF_text);
       MAX = ObstaclesOfLevel(DIF);
       m.SoundTone(kLevelToneHz, kLevelToneTicks);
     }

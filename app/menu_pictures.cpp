@@ -2,12 +2,15 @@
 
 #include <span>
 
+#include "app/menu_layout.h"
 #include "platform/picture.h"
 #include "store/record_file.h"
 #include "ui/text.h"
 
 namespace ostrel {
 namespace {
+
+using namespace menu_layout;
 
 constexpr const char* kRocketMapFile = "razzo.mtx";
 constexpr int kFirstCellByte = 3;  // bytes counted from 1 within a record
@@ -17,8 +20,6 @@ constexpr std::size_t kRocketMapMinBytes =
     static_cast<std::size_t>(kRocketMapRecords - 1) * kRocketMapRecordBytes + kLastCellByte;
 
 // The stars' half of the screen.
-constexpr int kStarMinX = 6;
-constexpr int kStarMaxX = 330;
 constexpr int kFirstMinY = 20;
 constexpr int kFirstMaxY = 439;
 // No star starts in the rocket's middle columns, nor comes back in its nose.
@@ -78,17 +79,17 @@ void RocketMap(Machine& m, std::int16_t COLORE) {
 void MenuPictures(Machine& m, std::int16_t COLORE, StarField& stars) {
   RocketMap(m, COLORE);
 
-  VISGRAF(m, 14, 10, 5000, 1, "ostrel.grh");
-  VISGRAF(m, 260, 170, 5000, 1, "ostrel.grh");
-  VISGRAF(m, 408, 15, 5000, 1, "ostmenu.grh");
-  VISGRAF(m, 339, 15, 1000, 1, "razpi.grh");
-  VISGRAF(m, 595, 15, 1000, 1, "razpi.grh");
+  VISGRAF(m, kEmblemX, kEmblemY, kEmblemWords, PutAction::kCopy, "ostrel.grh");
+  VISGRAF(m, kSecondEmblemX, kSecondEmblemY, kEmblemWords, PutAction::kCopy, "ostrel.grh");
+  VISGRAF(m, kTitleX, kTitleY, kEmblemWords, PutAction::kCopy, "ostmenu.grh");
+  VISGRAF(m, kLeftRocketX, kSmallRocketY, kSmallRocketWords, PutAction::kCopy, "razpi.grh");
+  VISGRAF(m, kRightRocketX, kSmallRocketY, kSmallRocketWords, PutAction::kCopy, "razpi.grh");
 
   // The sky round the title: light cyan dots, wherever they fall.
   m.SetColor(kSkyColour);
   for (int i = 0; i < kSkyDots; ++i) {
-    const int x = m.RandomWhole(385, 584);
-    const int y = m.RandomWhole(9, 66);
+    const int x = m.RandomWhole(kSkyMinX, kSkyMaxX);
+    const int y = m.RandomWhole(kSkyMinY, kSkyMaxY);
     m.DrawLine(x, y, x, y);
   }
 

@@ -12,18 +12,12 @@ namespace ostrel {
 
 namespace {
 
-constexpr std::int16_t kNoLivesLeft = 8;  // NN at which the round is lost
-constexpr std::int16_t kEmptyTank = 7;    // CARB of an empty tank
 // Probe points relative to the rocket's left edge.
 constexpr int kSideProbeRow = 108;
 constexpr int kNoseRow = 89, kConfirmRow = 87, kTipRow = 85;
 // The probe word of a one-pixel probe whose colour has both bit 0 and bit 1
 // (3, 7, 11, 15): a star at the tip.
 constexpr std::int16_t kBothLowBits = -32640;
-
-constexpr int kRocketY = 90, kFlameY = 116;
-constexpr std::int16_t kRocketWords = 600;
-constexpr int kLivesRow = 22, kLivesCol = 75, kMoonDistanceCol = 63;
 
 // A too fast touch of the Moon puts the rocket back on the way.
 constexpr float kSetBackZTER = 315000, kSetBackZLUN = 25000;
@@ -40,7 +34,7 @@ void Probe(Round& r, Table& buffer, int dx1, int dx2, int y) {
 }
 
 void Wreck(Round& r, const char* picture) {
-  VISGRAF(r.m, static_cast<std::int16_t>(r.J + kRocketBaseX), kRocketY, kRocketWords, 1, picture);
+  VISGRAF(r.m, r.J + kRocketBaseX, kRocketY, kRocketPictureWords, PutAction::kCopy, picture);
 }
 
 StepOutcome PlayAgain(Round& r) {
@@ -66,7 +60,7 @@ StepOutcome Landing(Round& r) {
 // No lives left: the wreck flickers while the question waits for "s" or "n".
 StepOutcome GameOver(Round& r) {
   Machine& m = r.m;
-  PrintAt(m, kLivesRow, kLivesCol, "0", true);
+  PrintAt(m, kPanelRow, kLivesCol, "0", true);
   m.SetColor(15);
   PrintAt(m, 24, 16, Blanks(52), false);
   PrintAt(m, 24, 30, "Giochi Ancora? ( / ):", false);
@@ -114,14 +108,14 @@ StepOutcome Collision(Round& r) {
   m.SoundTone(37, 3);
   m.SoundTone(42, 3);
   r.NN = static_cast<std::int16_t>(r.NN + 1);
-  if (r.NN >= kNoLivesLeft) return GameOver(r);
+  if (r.NN >= kLives) return GameOver(r);
 
   r.LU = 1;
   m.PlayMusic("P1");
   m.PutImage(x, kFlameY, r.SPAZ, PutAction::kCopy);
   m.SetColor(14);
   // Two cells: no digit of a two-digit count stays behind.
-  PrintAt(m, kLivesRow, kLivesCol, NumberField(static_cast<float>(8 - r.NN), 2), true);
+  PrintAt(m, kPanelRow, kLivesCol, NumberField(static_cast<float>(kLives - r.NN), 2), true);
   ObstacleRedeal(r);
   r.J = 0;
   return StepOutcome::kContinue;

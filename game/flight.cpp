@@ -16,24 +16,12 @@ namespace {
 constexpr float kAtmosphereKm = 1000;
 constexpr float kLeastSaveKm = 4500;
 constexpr int kSkyBlue = 1;
-constexpr int kRocketX = 278;  // the rocket's left edge, before the offset
-constexpr int kRocketY = 90;
-constexpr int kTurnedRocketY = 100;  // the rocket turned over for landing
-constexpr int kFlameY = 116;
-constexpr std::int16_t kBigPicture = 600;
-constexpr std::int16_t kLandingFlamePicture = 350;
-constexpr std::int16_t kCopy = 1;
 constexpr std::int16_t kFrameCountWrap = 100;
 constexpr std::int16_t kLastScheme = 5;
 constexpr std::int16_t kCellBaseFuel = 13000;
-constexpr std::int16_t kEmptyTank = 7;
 constexpr std::int16_t kSaveMessageFrames = 50;
 constexpr float kTopSpeed = 25000;
 constexpr float kFineControlBelow = 500;  // km/h: the small speed step below it
-constexpr std::int16_t kLargeSpeedStep = 1092;
-constexpr std::int16_t kSmallSpeedStep = 10;
-constexpr float kLargeToneStep = 0.1f;
-constexpr float kSmallToneStep = 0.01f;
 constexpr float kShortestToneCut = 1.9f;  // the engine tones last at least 0.1 ticks
 constexpr std::int16_t kHighestPitchStep = 19;
 constexpr std::int16_t kTopBandPitch = 140;
@@ -110,14 +98,13 @@ void BurnFuel(Round& r, StepOutcome& outcome) {
 
 void DrawRocket(Round& r) {
   Machine& m = r.m;
-  const int x = kRocketX + r.J;
+  const int x = kRocketBaseX + r.J;
   if (r.TK == 0) {
-    VISGRAF(m, static_cast<std::int16_t>(x), kRocketY, kBigPicture, kCopy, "razzo.grh");
+    VISGRAF(m, x, kRocketY, kRocketPictureWords, PutAction::kCopy, "razzo.grh");
     return;
   }
-  VISGRAF(m, static_cast<std::int16_t>(x), kTurnedRocketY, kBigPicture, kCopy, "razcap.grh");
-  VISGRAF(m, static_cast<std::int16_t>(x), kRocketY, kLandingFlamePicture, kCopy,
-          r.TK % 2 == 0 ? "fuoc3.grh" : "fuo11.grh");
+  VISGRAF(m, x, kTurnedRocketY, kRocketPictureWords, PutAction::kCopy, "razcap.grh");
+  VISGRAF(m, x, kRocketY, kSmallPictureWords, PutAction::kCopy, r.TK % 2 == 0 ? "fuoc3.grh" : "fuo11.grh");
   EngineTones(r);
 }
 
@@ -261,7 +248,7 @@ StepOutcome FlightFrame(Round& r) {
   if (r.JL == 1 && r.R == ";") {                                       // engine off: coasting
     r.YU = 1;
     r.QQ = 0;
-    m.PutImage(kRocketX + r.J, kFlameY, r.SPAZ, PutAction::kCopy);
+    m.PutImage(kRocketBaseX + r.J, kFlameY, r.SPAZ, PutAction::kCopy);
   }
   StepOutcome outcome = StepOutcome::kContinue;
   BurnFuel(r, outcome);
@@ -285,7 +272,7 @@ StepOutcome FlightFrame(Round& r) {
   if (outcome != StepOutcome::kContinue) return outcome;
 
   if (r.YU == 0 && r.LU == 0 && r.TK == 0) {
-    VISGRAF(m, static_cast<std::int16_t>(kRocketX + r.J), kFlameY, kBigPicture, kCopy,
+    VISGRAF(m, kRocketBaseX + r.J, kFlameY, kRocketPictureWords, PutAction::kCopy,
             r.FU % 2 == 0 ? "fuoco.grh" : "fuoco2.grh");
     EngineTones(r);
   }

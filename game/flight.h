@@ -18,8 +18,4 @@ StepOutcome FlightFrame(Round& r);
 void SpeedUp(Round& r);
 void SlowDown(Round& r);
 
-// The rocket's sideways offset keeps within these limits.
-inline constexpr std::int16_t kLeftmostOffset = -250;
-inline constexpr std::int16_t kRightmostOffset = 262;
-
 }  // namespace ostrel

@@ -14,18 +14,11 @@ namespace ostrel {
 namespace {
 
 constexpr int kLaunchFrames = 20;
-constexpr int kRocketX = 278;
-constexpr int kRocketY = 90;
-constexpr int kFlameY = 116;
 constexpr int kRampX = 280;
 constexpr int kGroundY = 115;  // the ground's top is this plus the frame number
 constexpr int kTileWidth = 40;
 constexpr int kLastTileX = 600;
-constexpr int kGroundWipeY = 135;          // the strip y 135 to 160 goes after the lift-off
-constexpr std::int16_t kBigPicture = 600;  // buffer words of the rocket, tiles, ramp, flame
-constexpr std::int16_t kCloudPicture = 400;
-constexpr std::int16_t kCopy = 1;
-constexpr std::int16_t kOr = 3;
+constexpr int kGroundWipeY = 135;  // the strip y 135 to 160 goes after the lift-off
 constexpr int kCloudLeftMin = 50;  // a cloud's left edge: 50 to 539
 constexpr int kCloudLeftMax = 539;
 constexpr int kCloudTopMax = 70;  // its top: 1 to 70
@@ -84,11 +77,12 @@ void LaunchSequence(Round& r) {
   Machine& m = r.m;
   const int count = r.shared.MAX;
   PrintAt(m, kPanelRow, kMoonDistanceCol, "340000");
-  VISGRAF(m, kRocketX, kRocketY, kBigPicture, kCopy, "razzo.grh");
+  VISGRAF(m, kRocketBaseX, kRocketY, kRocketPictureWords, PutAction::kCopy, "razzo.grh");
   r.ZEL = kStartSpeed;
   r.PIU = 2;
   PlaceClouds(r);
-  for (int t = 1; t <= count; ++t) VISGRAF(m, r.RINU[t], r.CONU[t], kCloudPicture, kCopy, "nuvo.grh");
+  for (int t = 1; t <= count; ++t)
+    VISGRAF(m, r.RINU[t], r.CONU[t], kObstaclePictureWords, PutAction::kCopy, "nuvo.grh");
 
   for (int frame = 1; frame <= kLaunchFrames; ++frame) {
     const int ground_y = frame + kGroundY;
@@ -96,23 +90,24 @@ void LaunchSequence(Round& r) {
     for (int x = 0; x <= kLastTileX; x += kTileWidth) {
       ++tile;
       if (frame == 1) r.CON[tile] = m.RandomWhole(1, 9);
-      VISGRAF(m, x, ground_y, kBigPicture, kCopy, TileFile(r.CON[tile]));
-      if (x == kRampX) VISGRAF(m, kRampX, ground_y, kBigPicture, kCopy, "rampa.grh");
+      VISGRAF(m, x, ground_y, kRocketPictureWords, PutAction::kCopy, TileFile(r.CON[tile]));
+      if (x == kRampX) VISGRAF(m, kRampX, ground_y, kRocketPictureWords, PutAction::kCopy, "rampa.grh");
     }
     for (int t = 1; t <= count; ++t)
-      VISGRAF(m, r.RINU[t], r.CONU[t] + frame, kCloudPicture, kCopy, "nuvo.grh");
+      VISGRAF(m, r.RINU[t], r.CONU[t] + frame, kObstaclePictureWords, PutAction::kCopy, "nuvo.grh");
     if (frame >= 2) {
       ++r.FU;
       if (r.FU == 2) r.FU = 0;
       const double rumble_ticks = 1.0f - r.Z1;
       m.SoundTone(frame + 37, rumble_ticks);
       m.SoundTone(frame + 50, rumble_ticks);
-      VISGRAF(m, kRocketX, kFlameY, kBigPicture, kOr, r.FU == 1 ? "fuoco.grh" : "fuoco2.grh");
+      VISGRAF(m, kRocketBaseX, kFlameY, kRocketPictureWords, PutAction::kOr,
+              r.FU == 1 ? "fuoco.grh" : "fuoco2.grh");
     }
     m.SetColor(12);
     PrintAt(m, kPanelRow, kLivesLabelCol, "V=", false);
     m.SetColor(14);
-    PrintHere(m, "8");
+    PrintHere(m, PanelNumber(kLives));
     for (int c = -11; c <= -1; ++c) {
       PrintAt(m, kPanelRow, kMagnetCol, IntText(static_cast<std::int16_t>(c)), false);
       if (c == -9) PrintHere(m, " ");  // the last digit of minus ten

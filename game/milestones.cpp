@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/obstacles.h"
+#include "game/round_layout.h"
 #include "game/round_steps.h"
 #include "platform/picture.h"
 #include "ui/text.h"
@@ -22,10 +23,7 @@ constexpr float kLandingAdvice = 330000, kMoonInView = 339900;
 // Landing is permitted below this speed, km/h.
 constexpr float kLandingSpeed = 100;
 
-constexpr int kMessageRow = 24;
-constexpr int kLampRow = 3, kLampCol = 2;
 constexpr int kBonusRow = 10, kBonusCol = 30;
-constexpr int kLivesRow = 22, kLivesCol = 75;
 constexpr int kFirstMeteorHeight = 1, kLastMeteorHeight = 80;
 
 // The rising run of tones of a bonus: 100 to 1900 Hz in steps of 120.
@@ -34,8 +32,6 @@ constexpr double kBonusToneTicks = 1.5;
 
 // The Moon's surface tiles: 14 columns from x 27 to 547.
 constexpr int kMoonFirstX = 27, kMoonLastX = 547, kMoonTileWidth = 40;
-constexpr std::int16_t kMoonPictureWords = 350;
-constexpr int kFlameWipeY = 126;
 // Frames of the approach are counted on; a count about to overflow drops back
 // by a whole number of surface steps, keeping its parity and its place in the step.
 constexpr std::int16_t kApproachCountCeiling = 32000;
@@ -44,7 +40,7 @@ static_assert(kApproachCountDrop % kMoonStepFrames == 0 && kApproachCountDrop % 
 
 void ShowLives(Round& r) {
   r.m.SetColor(14);
-  PrintAt(r.m, kLivesRow, kLivesCol, PanelNumber(static_cast<float>(8 - r.NN)), true);
+  PrintAt(r.m, kPanelRow, kLivesCol, PanelNumber(static_cast<float>(kLives - r.NN)), true);
 }
 
 void BonusTones(Machine& m) {
@@ -60,7 +56,7 @@ void MeteorPhase(Round& r) {
   PrintAt(m, kMessageRow, 14, Blanks(60), false);
   PrintAt(m, kMessageRow, 22, "Si consiglia di spegnere il motore! <  >", false);
   m.SetColor(10);
-  PrintAt(m, kLampRow, kLampCol, "█", true);
+  PrintAt(m, kLampRow, kGaugeCol, "█", true);
   PrintAt(m, kMessageRow, 59, "F1", false);
   for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) {
     r.UP[i] = 0;
@@ -109,16 +105,17 @@ void LandingAdvice(Round& r) {
   r.BLSALV = 1;
   m.SetColor(14);
   DoubleBox(m, 8, 11, 52,
-            {" -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ", "         -- NON SUPERIORE AI 50 KM ORARI --         "});
+            {" -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ",
+             "         -- NON SUPERIORE AI 50 KM ORARI --         "});
   // The box stays while the note and two of its pauses play; the third holds
   // back the next sound of the flight.
   m.PlayMusic("O4C40P1P1P1");
   for (int row = 8; row <= 11; ++row) PrintAt(m, row, 11, Blanks(54), true);
   m.SetColor(12);
-  PrintAt(m, kLampRow, kLampCol, "█", true);
+  PrintAt(m, kLampRow, kGaugeCol, "█", true);
   r.JL = 2;
   r.UUJ = 1;
-  PrintAt(m, 22, 77, "...", true);
+  PrintAt(m, kPanelRow, kMagnetCol, "...", true);
   for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) r.UP[i] = 1;
   for (int row = 1; row <= kPlayAreaRows; ++row) PrintAt(m, row, 5, Blanks(70), false);
 }
@@ -132,9 +129,8 @@ void MoonApproach(Round& r) {
   if (r.TK == 1) m.PutImage(r.J + kRocketBaseX, kFlameWipeY, r.SPAZ, PutAction::kCopy);
   const auto top = static_cast<std::int16_t>(std::clamp<int>(r.JA, 0, kMoonLowestJA));
   for (int x = kMoonFirstX; x <= kMoonLastX; x += kMoonTileWidth) {
-    VISGRAF(m, static_cast<std::int16_t>(x), top, kMoonPictureWords, 1, "luna1.grh");
-    VISGRAF(m, static_cast<std::int16_t>(x), static_cast<std::int16_t>(top + kMoonTileHeight),
-            kMoonPictureWords, 1, "lunat.grh");
+    VISGRAF(m, x, top, kSmallPictureWords, PutAction::kCopy, "luna1.grh");
+    VISGRAF(m, x, top + kMoonTileHeight, kSmallPictureWords, PutAction::kCopy, "lunat.grh");
   }
   // Down 20 pixels every 8 frames, until the surface meets the rocket.
   if (r.TK % kMoonStepFrames == 0 && !MoonReachesRocket(r.JA))

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/round_layout.h"
 #include "game/round_steps.h"
 #include "platform/picture.h"
 #include "ui/text.h"
@@ -14,8 +15,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr std::int16_t kPictureWords = 400;  // buffer of every obstacle picture
-constexpr std::int16_t kCopy = 1;
 constexpr const char* kCloud = "nuvo.grh";
 
 // Sideways exits of the drifting kinds, and where they come back.
@@ -42,7 +41,6 @@ constexpr int kStarBottom = 150;
 constexpr std::int16_t kStarCycle = 11;  // star steps per pixel of drift
 constexpr int kStarColour = 15;
 // The magnet indicator on the panel.
-constexpr int kIndicatorRow = 22, kIndicatorCol = 77;
 constexpr const char* kArrowRight = "→";
 constexpr const char* kArrowLeft = "←";
 // Random draws before the free places are counted out.
@@ -127,18 +125,18 @@ void Magnet(Round& r, int i, int h) {
     m.SoundTone(kMagnetHumHz, kMagnetHumTicks);
     m.SetColor(10);
     if (r.COJ < r.J) {
-      PrintAt(m, kIndicatorRow, kIndicatorCol + 2, kArrowRight, true);
-      PrintAt(m, kIndicatorRow, kIndicatorCol, "-", true);
+      PrintAt(m, kPanelRow, kMagnetCol + 2, kArrowRight, true);
+      PrintAt(m, kPanelRow, kMagnetCol, "-", true);
     } else if (r.COJ > r.J) {
-      PrintAt(m, kIndicatorRow, kIndicatorCol, kArrowLeft, true);
-      PrintAt(m, kIndicatorRow, kIndicatorCol + 2, "-", true);
+      PrintAt(m, kPanelRow, kMagnetCol, kArrowLeft, true);
+      PrintAt(m, kPanelRow, kMagnetCol + 2, "-", true);
     } else {
-      PrintAt(m, kIndicatorRow, kIndicatorCol, kArrowLeft, true);
-      PrintAt(m, kIndicatorRow, kIndicatorCol + 2, kArrowRight, true);
+      PrintAt(m, kPanelRow, kMagnetCol, kArrowLeft, true);
+      PrintAt(m, kPanelRow, kMagnetCol + 2, kArrowRight, true);
     }
   } else if (r.W[i] == kKindSwing) {
     m.SetColor(11);
-    PrintAt(m, kIndicatorRow, kIndicatorCol, "-M-", true);
+    PrintAt(m, kPanelRow, kMagnetCol, "-M-", true);
   }
 }
 
@@ -148,7 +146,7 @@ void DrawByKind(Round& r, int i, int h) {
   int x = r.RINU[i];
   if (r.W[i] == kKindDriftLeft || r.W[i] == kKindDriftRight) x = r.RINU[i] - r.AX[i];
   if (r.W[i] == kKindSwing) x = r.RINU[i] + r.AM[i];
-  VISGRAF(r.m, static_cast<std::int16_t>(x), static_cast<std::int16_t>(h - 1), kPictureWords, kCopy, picture);
+  VISGRAF(r.m, x, h - 1, kObstaclePictureWords, PutAction::kCopy, picture);
 }
 
 void DrawStar(Machine& m, int x, int y, int colour) {
@@ -243,10 +241,10 @@ void ObstaclePass(Round& r) {
     // A fall of 3 pixels leaves a strip above the picture that its margins do not cover.
     if (r.HJ == 3 && r.UP[i] == 0) Put(m, drawn_x(), height() - 4, r.SPAZ3);
     if (r.JL == 0) {
-      VISGRAF(m, r.RINU[i], static_cast<std::int16_t>(height() - 1), kPictureWords, kCopy, kCloud);
+      VISGRAF(m, r.RINU[i], height() - 1, kObstaclePictureWords, PutAction::kCopy, kCloud);
     } else {
       if (r.JL == 2 && r.UP[i] == 0)
-        VISGRAF(m, r.RINU[i], static_cast<std::int16_t>(height() - 1), kPictureWords, kCopy, kCloud);
+        VISGRAF(m, r.RINU[i], height() - 1, kObstaclePictureWords, PutAction::kCopy, kCloud);
       if (r.ZEL > 0) StarStep(r);
       if (r.JL < 2) {
         Move(r, i);

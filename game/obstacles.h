@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/round_layout.h"
 #include "game/round_state.h"
 
 namespace ostrel {
-
-// The play area: pixel rows 0 to 159 (text rows 1 to 20).
-inline constexpr int kPlayAreaRows = 20;
-inline constexpr int kRocketBaseX = 278;  // the rocket's left edge is at kRocketBaseX + J
 
 // Obstacle kinds.
 enum ObstacleKind : std::int16_t {

@@ -10,9 +10,9 @@ namespace ostrel {
 
 // How a step leaves the frame.
 enum class StepOutcome {
-  kContinue,   // the frame goes on (also after a lost life: the flight restarts in the middle at once)
-  kEndRound,   // the round is over, back to the menu
-  kLeave,      // the player leaves the program (the farewell follows)
+  kContinue,  // the frame goes on (also after a lost life: the flight restarts in the middle at once)
+  kEndRound,  // the round is over, back to the menu
+  kLeave,     // the player leaves the program (the farewell follows)
 };
 
 // Leaving the atmosphere, or the first frame of a resumed round: the star

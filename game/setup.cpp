@@ -13,11 +13,8 @@ constexpr std::int16_t kHardCellExtra = 850;  // ... with five obstacles
 constexpr std::int16_t kBaseSpacingPx = 95;   // least distance between obstacles
 constexpr std::int16_t kHardSpacingPx = 60;   // ... with five obstacles
 constexpr std::int16_t kHardCount = 5;
-constexpr std::int16_t kLargeSpeedStep = 1092;  // km/h per press
-constexpr float kLargeToneStep = 0.1f;
 constexpr std::int16_t kNewHintFrames = 30;
 constexpr std::int16_t kResumedHintFrames = 140;
-constexpr std::int16_t kLivesAtStart = 8;
 constexpr int kSkyCyan = 3;
 constexpr int kSkyBlack = 0;
 constexpr int kMaxUsedCellRow = kGaugeTopRow + kGaugeCells - 1;
@@ -27,7 +24,7 @@ void DrawPanel(Round& r) {
   m.SetColor(14);
   PrintAt(m, 13, kGaugeCol, "C");
   m.SetColor(12);
-  PrintAt(m, 3, kGaugeCol, "█");  // the engine lamp: red, the engine may not stop
+  PrintAt(m, kLampRow, kGaugeCol, "█");  // the engine lamp: red, the engine may not stop
   m.SetColor(14);
   for (int k = 1; k <= kGaugeCells; ++k) PrintAt(m, k + 4, kGaugeCol, "█");
   for (int k = 1; k <= r.CARB; ++k) PrintUsedCell(r, k);
@@ -87,7 +84,7 @@ void SetUpRound(Round& r) {
     m.SetColor(12);
     PrintAt(m, kPanelRow, kLivesLabelCol, "V=");
     m.SetColor(14);
-    PrintAt(m, kPanelRow, kLivesCol, PanelNumber(static_cast<float>(kLivesAtStart - r.NN)));
+    PrintAt(m, kPanelRow, kLivesCol, PanelNumber(static_cast<float>(kLives - r.NN)));
   }
   // Nothing is drawn in the top left corner yet: these are blank erasers.
   m.GetImage(1, 1, 40, 26, r.SPAZ);

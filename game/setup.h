@@ -2,7 +2,7 @@
 // the saved ones of a resumed round, the cockpit and the instrument panel.
 #pragma once
 
-
+#include "game/round_layout.h"
 #include "game/round_state.h"
 
 namespace ostrel {
@@ -17,24 +17,5 @@ void SetUpRound(Round& r);
 // below zero lies above the gauge; where that would leave the screen nothing
 // is drawn, but the cell's colour is still chosen.
 void PrintUsedCell(Round& r, int k);
-
-// Screen places of the instrument panel.
-inline constexpr int kPanelRow = 22;    // speed, distances, lives, magnet indicator
-inline constexpr int kMessageRow = 24;  // hints and messages
-inline constexpr int kSpeedCol = 12;
-inline constexpr int kSpeedFieldEndCol = 18;  // the speed's blanks reach this column
-inline constexpr int kEarthDistanceCol = 39;
-inline constexpr int kMoonDistanceCol = 63;
-inline constexpr int kLivesLabelCol = 73;
-inline constexpr int kLivesCol = 75;
-inline constexpr int kMagnetCol = 77;
-inline constexpr int kGaugeCol = 2;
-inline constexpr int kGaugeTopRow = 5;  // cell 1; cell k is at row k + 4
-inline constexpr int kGaugeCells = 7;
-inline constexpr int kProgressX = 615;  // the progress column
-inline constexpr int kProgressFootY = 101;
-inline constexpr int kProgressMax = 80;  // pixels for the whole journey
-inline constexpr int kHintCol = 16;
-inline constexpr int kHintWidth = 52;
 
 }  // namespace ostrel

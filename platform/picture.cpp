@@ -2,8 +2,9 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/picture_cache.h"
@@ -39,7 +40,8 @@ void FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
   if (file.size() < kHeaderBytes || static_cast<std::uint8_t>(file[0]) != kPictureMark)
     Machine::Fail(msg::kBadFileMode);
   const std::size_t length = static_cast<std::uint8_t>(file[kLengthOffset]) |
-                             static_cast<std::size_t>(static_cast<std::uint8_t>(file[kLengthOffset + 1])) << 8;
+                             static_cast<std::size_t>(static_cast<std::uint8_t>(file[kLengthOffset + 1]))
+                                 << 8;
   // A picture larger than the buffer it is loaded into would spill past its
   // end: the buffer is too small for it.
   if (length > 2 * buffer.size()) Machine::Fail(msg::kSubscriptOutOfRange);
@@ -52,9 +54,11 @@ void FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
   }
 }
 
-void VISGRAF(Machine& m, std::int16_t XA1, std::int16_t YA1, std::int16_t DIMEN, std::int16_t TIPO,
-             std::string_view NOMEFILE) {
-  if (DIMEN < 1) Machine::Fail(msg::kSubscriptOutOfRange);
+void VISGRAF(Machine& m, int XA1, int YA1, int DIMEN, int TIPO, std::string_view NOMEFILE) {
+  if (XA1 < INT16_MIN || XA1 > INT16_MAX || YA1 < INT16_MIN || YA1 > INT16_MAX || TIPO < INT16_MIN ||
+      TIPO > INT16_MAX)
+    Machine::Fail(msg::kOverflow);
+  if (DIMEN < 1 || DIMEN > INT16_MAX) Machine::Fail(msg::kSubscriptOutOfRange);
   std::vector<std::int16_t> GRAPHI(static_cast<std::size_t>(DIMEN), 0);
   LoadPictureFile(m, NOMEFILE, GRAPHI);
   const int action = TIPO - kFirstDrawAction;
@@ -63,6 +67,12 @@ void VISGRAF(Machine& m, std::int16_t XA1, std::int16_t YA1, std::int16_t DIMEN,
   // reaches outside the screen.
   if (action >= 0 && action < static_cast<int>(kActionOfTipo.size()))
     m.PutImage(XA1, YA1, GRAPHI, kActionOfTipo[static_cast<std::size_t>(action)]);
+}
+
+void VISGRAF(Machine& m, int XA1, int YA1, int DIMEN, PutAction action, std::string_view NOMEFILE) {
+  int TIPO = kFirstDrawAction;
+  while (kActionOfTipo[static_cast<std::size_t>(TIPO - kFirstDrawAction)] != action) ++TIPO;
+  VISGRAF(m, XA1, YA1, DIMEN, TIPO, NOMEFILE);
 }
 
 }  // namespace ostrel

@@ -22,8 +22,11 @@ void FillPicture(std::string_view file, std::span<std::int16_t> buffer);
 
 // Reads picture file NOMEFILE into a fresh zero-filled buffer of DIMEN words
 // and draws it at (XA1, YA1): TIPO 1 copy, 2 inverted copy, 3 OR, 4 XOR,
-// 5 AND; any other TIPO reads the file but draws nothing.
-void VISGRAF(Machine& m, std::int16_t XA1, std::int16_t YA1, std::int16_t DIMEN, std::int16_t TIPO,
-             std::string_view NOMEFILE);
+// 5 AND; any other TIPO reads the file but draws nothing. The numbers are the
+// game's 16-bit integers: a place outside them is "Overflow", a buffer of
+// fewer than one word or more than 32767 "Subscript out of range".
+void VISGRAF(Machine& m, int XA1, int YA1, int DIMEN, int TIPO, std::string_view NOMEFILE);
+// The same, drawing with `action`.
+void VISGRAF(Machine& m, int XA1, int YA1, int DIMEN, PutAction action, std::string_view NOMEFILE);
 
 }  // namespace ostrel

@@ -70,7 +70,7 @@ TEST(Picture, ErrorStopsAndTheirOrder) {
   struct Case {
     const char* what;
     std::optional<std::string> file;  // nullopt: no file at all
-    std::int16_t dimen, tipo, x;
+    int dimen, tipo, x;
     const char* message;
   };
   const Case cases[] = {
@@ -92,6 +92,8 @@ TEST(Picture, ErrorStopsAndTheirOrder) {
       {"image reaching past the right edge", Grh(image), 14, 1, 625, msg::kIllegalFunctionCall},
       {"image with its right edge on the last column", Grh(image), 14, 1, 624, ""},
       {"a fitting file", Grh(image), 14, 1, 0, ""},
+      {"a place beyond the 16-bit numbers", Grh(image), 14, 1, 40000, msg::kOverflow},
+      {"a buffer beyond the 16-bit numbers", Grh(image), 40000, 1, 0, msg::kSubscriptOutOfRange},
   };
   for (const Case& c : cases) {
     Rig rig(false);
