@@ -170,8 +170,10 @@ void WebFace::FeedSpeakerClock(Time now) {
 
 void WebFace::Pump() {
   if (held_.empty() || paused_) return;
-  for (double t = emscripten_get_now(); t >= next_repeat_ms_; next_repeat_ms_ += kRepeatPeriodMs)
-    pressed_.push_back(held_key_);
+  const double t = emscripten_get_now();
+  // After a stall (a tab in the background, a stop) the held key repeats once, not in a burst.
+  if (next_repeat_ms_ < t - kRepeatDelayMs) next_repeat_ms_ = t;
+  for (; t >= next_repeat_ms_; next_repeat_ms_ += kRepeatPeriodMs) pressed_.push_back(held_key_);
 }
 
 void WebFace::KeyDown(const std::string& key_name, const std::string& key, bool repeat) {
