@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/obstacles.h"
-#include "game/round_steps.h"
 #include "platform/picture.h"
 #include "ui/prompt.h"
 #include "ui/text.h"

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "game/collisions.h"
+#include "game/milestones.h"
+#include "game/obstacles.h"
 #include "game/saved_round.h"
 #include "game/setup.h"
 #include "platform/picture.h"

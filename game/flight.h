@@ -4,7 +4,6 @@
 #pragma once
 
 #include "game/round_state.h"
-#include "game/round_steps.h"
 
 namespace ostrel {
 

@@ -5,7 +5,6 @@
 
 #include "game/obstacles.h"
 #include "game/round_layout.h"
-#include "game/round_steps.h"
 #include "platform/picture.h"
 #include "ui/text.h"
 

@@ -21,6 +21,10 @@ inline constexpr std::int16_t kMoonStepFrames = 8;  // frames between two steps
 inline constexpr std::int16_t kMoonLowestJA = kMoonTouchRow - 2 * kMoonTileHeight + kMoonStep;
 static_assert(kMoonLowestJA + 2 * kMoonTileHeight - 1 < 160);
 
+// The distance milestones: a step of every frame of flight, right after the
+// distance grows.
+void MilestonePass(Round& r);
+
 // Tests whether the surface with its top row at JA has reached the rocket.
 inline constexpr bool MoonReachesRocket(int JA) { return JA + 2 * kMoonTileHeight - 1 >= kMoonTouchRow; }
 

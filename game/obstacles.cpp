@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/round_layout.h"
-#include "game/round_steps.h"
 #include "platform/picture.h"
 #include "ui/text.h"
 

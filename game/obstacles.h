@@ -40,6 +40,14 @@ std::int16_t ChooseKind(Round& r);
 // the top, keeping its kind.
 void ObstacleRedeal(Round& r);
 
+// Leaving the atmosphere, or the first frame of a resumed round: the star
+// streaks are set up. The flight loop sets the foreground to 15 just before.
+void StarStreakSetup(Round& r);
+
+// Moves, renews and draws the obstacles and the star streaks: a step of every
+// frame of flight, after the rocket and its probes.
+void ObstaclePass(Round& r);
+
 // One step of the star streaks (run once per obstacle while the rocket moves in space).
 void StarStep(Round& r);
 

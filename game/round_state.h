@@ -14,6 +14,13 @@
 
 namespace ostrel {
 
+// How a step of a frame of flight leaves the frame.
+enum class StepOutcome {
+  kContinue,  // the frame goes on (also after a lost life: the flight restarts in the middle at once)
+  kEndRound,  // the round is over, back to the menu
+  kLeave,     // the player leaves the program (the farewell follows)
+};
+
 // A table of 16-bit integers indexed as the game indexes it (0 to `last`).
 using Table = std::vector<std::int16_t>;
 inline Table MakeTable(int last) { return Table(static_cast<std::size_t>(last + 1), 0); }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/collisions.h"
-#include "game/round_steps.h"
 #include "support/round.h"
 
 namespace ostrel {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "game/obstacles.h"
-#include "game/round_steps.h"
 #include "support/round.h"
 
 namespace ostrel {

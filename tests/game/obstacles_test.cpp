@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/round_steps.h"
 #include "support/round.h"
 
 namespace ostrel {
