@@ -10,7 +10,7 @@ fail() { echo "package check: $*" >&2; exit 1; }
 
 cmake -S . -B build-deb -DOSTREL_GAMES_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF >"$work/configure.log" || { cat "$work/configure.log"; fail "configure failed"; }
-cmake --build build-deb -j"$(nproc)" >"$work/build.log" || { tail -30 "$work/build.log"; fail "build failed"; }
+cmake --build build-deb -j"$(( $(nproc) < 6 ? $(nproc) : 6 ))" >"$work/build.log" || { tail -30 "$work/build.log"; fail "build failed"; }
 rm -rf build-deb/packages
 (cd build-deb && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack failed"; }
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-deb/CMakeCache.txt)"
