@@ -3,12 +3,13 @@
 // tests/web/asyncify_cost.sh). With --web-face the web face is linked in, as
 // in the page, so every call that may reach its sleeps is instrumented alike.
 //
-//   node ostrel_replay.js GAME_DIR KEY_SCRIPT UNTIL_S
+//   node ostrel_replay.js KEY_SCRIPT_TEXT UNTIL_S
+//
+// The shipped files are built in as the game folder /game (in memory, as the
+// page's storage is).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/program.h"
@@ -17,20 +18,20 @@
 #include "platform/web/web_face.h"
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: ostrel_replay GAME_DIR KEY_SCRIPT UNTIL_S [--web-face]\n");
+  const char* game_dir = "/game";
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: ostrel_replay KEY_SCRIPT_TEXT UNTIL_S [--web-face]\n");
     return 2;
   }
-  if (argc > 4 && std::string(argv[4]) == "--web-face") {
+  if (argc > 3 && std::string(argv[3]) == "--web-face") {
     ostrel::WebFace face({});
-    ostrel::Machine m(face, argv[1]);
+    ostrel::Machine m(face, game_dir);
     return ostrel::RunProgram(m);
   }
-  std::ifstream f(argv[2], std::ios::binary);
-  auto keys = ostrel::ParseKeyScript(std::string(std::istreambuf_iterator<char>(f), {}));
+  auto keys = ostrel::ParseKeyScript(argv[1]);
   const auto start = std::chrono::steady_clock::now();
-  ostrel::HeadlessFace face(std::move(keys), {}, ostrel::FromSeconds(std::stod(argv[3])));
-  ostrel::Machine m(face, argv[1]);
+  ostrel::HeadlessFace face(std::move(keys), {}, ostrel::FromSeconds(std::stod(argv[2])));
+  ostrel::Machine m(face, game_dir);
   const int status = ostrel::RunProgram(m);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::uint32_t sum = 0;

@@ -26,9 +26,9 @@ best() {  # the fastest of three runs, in ms
   echo "$best_ms"
 }
 native=$(best build/ostrel --headless --dir "$work/game" --time-of-day 0 --keys "$work/keys" --until $until_s)
-plain=$(best node --no-experimental-fetch build-web/ostrel_replay_plain.js "$work/game" "$work/keys" $until_s)
+plain=$(best node --no-experimental-fetch build-web/ostrel_replay_plain.js "$(cat "$work/keys")" $until_s)
 plain_line=$(cat "$work/out")
-async=$(best node --no-experimental-fetch build-web/ostrel_replay.js "$work/game" "$work/keys" $until_s)
+async=$(best node --no-experimental-fetch build-web/ostrel_replay.js "$(cat "$work/keys")" $until_s)
 async_line=$(cat "$work/out")
 echo "replay of $until_s s of machine time (whole process, best of three):"
 echo "  native headless:     $native ms"
