@@ -26,32 +26,34 @@ void ESIFILE(Machine& m, std::int16_t& VALU, std::int16_t METOD) {
   }
 }
 
-void WriteSavedGame(Machine& m, const SavedGameLayout& layout) {
+void WriteSavedGame(Machine& m, const SavedGame& game) {
   DataFileWriter out(m, kSavedGameFile);
   std::vector<std::string> first;
-  for (const SavedValue& v : layout.first_line) first.push_back(v.i ? IntText(*v.i) : FloatText(*v.f));
+  for (const SavedNumber& v : game.first_line)
+    first.push_back(std::holds_alternative<float>(v) ? FloatText(std::get<float>(v))
+                                                     : IntText(std::get<std::int16_t>(v)));
   out.Line(first);
-  const int count = *layout.count;
-  for (const auto* t : layout.tables)
-    for (int i = 1; i <= count; ++i)
-      out.Line(IntText(i < static_cast<int>(t->size()) ? (*t)[static_cast<std::size_t>(i)] : 0));
+  for (const auto& t : game.tables)
+    for (std::int16_t entry : t) out.Line(IntText(entry));
   out.Commit();
 }
 
-void ReadSavedGame(Machine& m, const SavedGameLayout& layout) {
+SavedGame ReadSavedGame(Machine& m, const SavedGameShape& shape) {
   DataFileReader in(m, kSavedGameFile);
-  for (const SavedValue& v : layout.first_line) {
-    if (v.i)
-      *v.i = in.ReadInt();
+  SavedGame game;
+  for (const SavedNumber& kind : shape.first_line) {
+    if (std::holds_alternative<float>(kind))
+      game.first_line.emplace_back(in.ReadFloat());
     else
-      *v.f = in.ReadFloat();
+      game.first_line.emplace_back(in.ReadInt());
   }
-  const int count = *layout.count;
+  const int count = std::get<std::int16_t>(game.first_line.at(shape.count_at));
   // A table cannot end below entry 0: the old run-time refused such a count.
   if (count < 0) Machine::Fail(msg::kSubscriptOutOfRange);
-  layout.resize_tables(count);
-  for (auto* t : layout.tables)
-    for (int i = 1; i <= count; ++i) (*t)[static_cast<std::size_t>(i)] = in.ReadInt();
+  game.tables.resize(shape.tables);
+  for (auto& t : game.tables)
+    for (int i = 1; i <= count; ++i) t.push_back(in.ReadInt());
+  return game;
 }
 
 }  // namespace ostrel

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <variant>
 #include <vector>
 
 #include "platform/machine.h"
@@ -13,25 +13,29 @@ namespace ostrel {
 void ESIFILE(Machine& m, std::int16_t& VALU, std::int16_t METOD);
 
 // One number of the saved game's first line: a 16-bit integer or a float.
-struct SavedValue {
-  std::int16_t* i = nullptr;
-  float* f = nullptr;
+using SavedNumber = std::variant<std::int16_t, float>;
+
+// A saved game as salva.dt holds it: the numbers of its first line, then
+// the obstacle tables, each with its entries 1 to the obstacle count (entry 1
+// first), one number a line.
+struct SavedGame {
+  std::vector<SavedNumber> first_line;
+  std::vector<std::vector<std::int16_t>> tables;
 };
 
-// Where the values of salva.dt live: the first line's values in their order
-// (the obstacle count among them), then the tables stored one entry a line,
-// entries 1 to the count.
-struct SavedGameLayout {
-  std::vector<SavedValue> first_line;
-  std::int16_t* count = nullptr;  // the obstacle count, one of first_line
-  std::vector<std::vector<std::int16_t>*> tables;
-  // Makes every table of the round hold entries 0 to the count just read.
-  std::function<void(int)> resize_tables;
+// What reading a saved game expects: the kind of each number of the first
+// line (the values are not used), which of them is the obstacle count, and
+// how many tables follow.
+struct SavedGameShape {
+  std::vector<SavedNumber> first_line;
+  std::size_t count_at = 0;
+  std::size_t tables = 0;
 };
 
 // Writes salva.dt.
-void WriteSavedGame(Machine& m, const SavedGameLayout& layout);
-// Reads salva.dt back; the stored count replaces *layout.count.
-void ReadSavedGame(Machine& m, const SavedGameLayout& layout);
+void WriteSavedGame(Machine& m, const SavedGame& game);
+// Reads salva.dt back. A count below zero is "Subscript out of range", read
+// before any table is.
+SavedGame ReadSavedGame(Machine& m, const SavedGameShape& shape);
 
 }  // namespace ostrel
