@@ -15,7 +15,7 @@ namespace ostrel {
 enum ExitStatus : int {
   kExitClean = 0,         // the program ended (farewell, Esc, window closed)
   kExitErrorStop = 1,     // an operation failed: the error stop was shown
-  kExitUsage = 2,         // bad command line
+  kExitUsage = 2,         // did not run (command line, key script, game folder), or an output not written
   kExitStillRunning = 3,  // headless: the run's end time came first
   kExitNoDisplay = 4,     // the window could not be opened
 };
