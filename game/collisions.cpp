@@ -37,7 +37,8 @@ void Wreck(Round& r, const char* picture) {
 }
 
 StepOutcome PlayAgain(Round& r) {
-  DOMINSER(r.m, 24, 30, 15, 12, "Giochi Ancora?", "s", "n", r.RISPCAR);
+  DOMINSER(r.m, {.row = kMessageRow, .col = 30, .colour = 15, .answer_colour = 12}, "Giochi Ancora?", "s",
+           "n", r.RISPCAR);
   return r.RISPCAR == "n" ? StepOutcome::kLeave : StepOutcome::kEndRound;
 }
 

@@ -241,7 +241,8 @@ StepOutcome FlightFrame(Round& r) {
   }
   if (r.X == kEsc) {
     PrintAt(m, kMessageRow, 14, Blanks(55), false);
-    DOMINSER(m, kMessageRow, 25, 15, 10, "Sicuro di voler uscire?", "s", "n", r.RISPCAR);
+    DOMINSER(m, {.row = kMessageRow, .col = 25, .colour = 15, .answer_colour = 10}, "Sicuro di voler uscire?",
+             "s", "n", r.RISPCAR);
     if (r.RISPCAR == "s") return StepOutcome::kEndRound;
   }
 

@@ -26,18 +26,17 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-std::int16_t DOMINSER(Machine& m, std::int16_t RIGA, std::int16_t COLONNA, std::int16_t COLORE,
-                      std::int16_t COLORCAR, std::string_view DOMANDA, std::string_view CAR,
+std::int16_t DOMINSER(Machine& m, const PromptPlace& at, std::string_view DOMANDA, std::string_view CAR,
                       std::string_view CAR2, std::string& RISPCAR) {
-  PrintAt(m, RIGA, COLONNA, COLORE, DOMANDA, false);
+  PrintAt(m, at.row, at.col, at.colour, DOMANDA, false);
   PrintHere(m, " (", false);
-  m.SetColor(COLORCAR);
+  m.SetColor(at.answer_colour);
   PrintHere(m, Upper(CAR), false);
-  m.SetColor(COLORE);
+  m.SetColor(at.colour);
   PrintHere(m, "/", false);
-  m.SetColor(COLORCAR);
+  m.SetColor(at.answer_colour);
   PrintHere(m, Upper(CAR2), false);
-  m.SetColor(COLORE);
+  m.SetColor(at.colour);
   PrintHere(m, "):", false);
 
   // Any other key is passed over without a word; the wait itself sleeps.
@@ -45,7 +44,7 @@ std::int16_t DOMINSER(Machine& m, std::int16_t RIGA, std::int16_t COLONNA, std::
     RISPCAR = Lower(m.WaitKey());
   } while (RISPCAR != CAR && RISPCAR != CAR2);
 
-  PrintAt(m, RIGA, COLONNA, Blanks(TextWidth(DOMANDA) + kPromptDecoration), false);
+  PrintAt(m, at.row, at.col, Blanks(TextWidth(DOMANDA) + kPromptDecoration), false);
   return 0;
 }
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "platform/cp437.h"
 #include "support/rig.h"
 
 namespace ostrel {
@@ -42,8 +41,7 @@ TEST(Prompt, ShowsTheQuestionWithUpperCaseAnswersInTheirColour) {
     m.SetScreenMode(8);
     MarkEnds(m, q);
     std::string answer = "?";
-    EXPECT_THROW(DOMINSER(m, q.row, q.col, q.colour, q.letter_colour, Cp437(q.text), "s", "n", answer),
-                 RunEnd);
+    EXPECT_THROW(DOMINSER(m, {q.row, q.col, q.colour, q.letter_colour}, q.text, "s", "n", answer), RunEnd);
     const std::string shown = std::string(q.text) + " (S/N):";
     ASSERT_EQ(static_cast<int>(shown.size()), q.width);
     EXPECT_EQ(rig.Row(q.row).substr(static_cast<std::size_t>(q.col - 2), shown.size() + 2),
@@ -78,7 +76,7 @@ TEST(Prompt, OtherKeysAreIgnoredAndTheAnswerErasesExactlyThePrompt) {
       m.SetScreenMode(8);
       MarkEnds(m, q);
       std::string answer = "?";
-      EXPECT_EQ(DOMINSER(m, q.row, q.col, q.colour, q.letter_colour, Cp437(q.text), "s", "n", answer), 0);
+      EXPECT_EQ(DOMINSER(m, {q.row, q.col, q.colour, q.letter_colour}, q.text, "s", "n", answer), 0);
       EXPECT_EQ(answer, c.answer) << c.keys;
       EXPECT_EQ(
           rig.Row(q.row).substr(static_cast<std::size_t>(q.col - 2), static_cast<std::size_t>(q.width + 2)),
