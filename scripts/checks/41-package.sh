@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The Debian package: a build in Debian's games layout (build-deb/), packed
-# by CPack, its fields, dependencies and contents read back with dpkg-deb,
-# the unpacked game started from another folder, and lintian when installed.
+# The Debian package: a build in Debian's games layout (build-deb/) with
+# Debian's build flags, packed by CPack, its fields, dependencies and
+# contents read back with dpkg-deb, the unpacked game started from another
+# folder, and lintian when installed.
 set -euo pipefail
 bash scripts/install-deps.sh dpkg-dev file
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
 
+# Debian's own build flags, with all of its hardening.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
 cmake -S . -B build-deb -DOSTREL_GAMES_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF >"$work/configure.log" || { cat "$work/configure.log"; fail "configure failed"; }
 cmake --build build-deb -j"$(( $(nproc) < 6 ? $(nproc) : 6 ))" >"$work/build.log" || { tail -30 "$work/build.log"; fail "build failed"; }
