@@ -38,8 +38,21 @@ class OstrelSpeaker {
 
   render(out, audioNow) {
     const LAG = 0.025;  // the speaker plays this far behind the machine
+    const since = audioNow - this.clockAt;
+    if (this.audioTime >= 0 && since > 0.1) {
+      // The machine stands (a stall, a stop, a tab in the background): the
+      // speaker falls silent rather than hold its tone, and picks up the
+      // machine's time when it goes on.
+      for (let i = 0; i < out.length; ++i) {
+        this.lowpass -= this.lowpass * 0.5;
+        out[i] = this.lowpass * this.volume;
+      }
+      this.dc = 0;
+      this.frames += out.length;
+      return;
+    }
     // The machine's clock runs on between the page's messages.
-    const expected = this.clockS + Math.min(Math.max(audioNow - this.clockAt, 0), 0.1) - LAG;
+    const expected = this.clockS + Math.min(Math.max(since, 0), 0.1) - LAG;
     const gap = expected - this.audioTime;
     if (this.audioTime < 0 || Math.abs(gap) > 0.25) this.audioTime = expected;
     else if (Math.abs(gap) > 0.02) this.audioTime += gap * 0.1;
