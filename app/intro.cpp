@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/key_names.h"
 #include "ui/text.h"
 
 namespace ostrel {
@@ -103,9 +104,9 @@ void INTRO(Machine& m) {
       Star(m, Y + 1, kFrameLeftCol);
       Star(m, Y + 1, kFrameRightCol);
 
-      const std::string key = m.PollKey();
-      if (key == "\x1b") LeaveProgram(m);
-      if (!key.empty()) return;
+      const std::string pressed = m.PollKey();
+      if (pressed == key::kEsc) LeaveProgram(m);
+      if (!pressed.empty()) return;
     }
     ++L;
   }

@@ -12,6 +12,7 @@
 #include "store/number_text.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
+#include "ui/key_names.h"
 #include "ui/text.h"
 
 namespace ostrel {
@@ -155,11 +156,11 @@ void MENU(Machine& m, SharedSettings& settings) {
 
   for (;;) {
     const std::string X = m.PollKey();
-    const char R = X.empty() ? '\0' : X.back();
+    const std::string_view R = key::LastKeyChar(X);
     const std::int16_t COPP = PP;
 
     // Right, down, left and up (or the letters of their scan codes) toggle the cursor.
-    if (R == 'M' || R == 'P' || R == 'K' || R == 'H') {
+    if (R == key::kRightScan || R == key::kDownScan || R == key::kLeftScan || R == key::kUpScan) {
       PrintAt(m, kChoicesRow, PP, " ");
       PP = static_cast<std::int16_t>(PP + kCursorStep);
     }
@@ -167,8 +168,8 @@ void MENU(Machine& m, SharedSettings& settings) {
     const std::string SIM = PP == kOnStart ? ">" : "<";
     if (PP != COPP) PrintAt(m, kChoicesRow, PP, 15, SIM);
 
-    if (X == " " && PP == kOnLeave) FINALE(m);
-    if (X == " ") {
+    if (X == key::kSpace && PP == kOnLeave) FINALE(m);
+    if (X == key::kSpace) {
       settings.SALVATA = 0;
       return;
     }
@@ -193,7 +194,7 @@ void MENU(Machine& m, SharedSettings& settings) {
         PrintAt(m, kKeysRow, kEnterSignCol, kDimmed, kEnterSign);
       }
     }
-    if (X == "\r" && PP == kOnStart) {
+    if (X == key::kEnter && PP == kOnStart) {
       if (++DIF == 4) DIF = 1;
       DIF_text = IntText(DIF);
       PrintAt(m, kChoicesRow, kLevelCol, LevelColourAfterStep(DIF), DIF_text);

@@ -9,6 +9,7 @@
 
 #include "store/data_file.h"
 #include "store/number_text.h"
+#include "ui/key_names.h"
 #include "ui/text.h"
 
 namespace ostrel {
@@ -76,22 +77,22 @@ void PROCES(Machine& m, SharedSettings& settings) {
 
   for (;;) {
     const std::string X = m.PollKey();
-    if (X == "\x1b") {
+    if (X == key::kEsc) {
       m.SetColor(7, 0);
       m.ClearScreen();
       throw ProgramEnd{};
     }
-    const char last = X.empty() ? '\0' : X.back();
-    if (last == 'P') {  // down arrow
+    const std::string_view last = key::LastKeyChar(X);
+    if (last == key::kDownScan) {
       show(kPlainFg, 0);
       if (++PROC > kFast) PROC = kFast;
       show(kHighlightFg, kFONC);
-    } else if (last == 'H') {  // up arrow
+    } else if (last == key::kUpScan) {
       show(kPlainFg, 0);
       if (--PROC < kSlow) PROC = kSlow;
       show(kHighlightFg, kFONC);
     }
-    if (X == "\r") break;
+    if (X == key::kEnter) break;
   }
 
   // The number as text keeps the blank where its sign would go: " 1" or " 2".

@@ -10,6 +10,7 @@
 #include "platform/picture.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
+#include "ui/key_names.h"
 #include "ui/prompt.h"
 #include "ui/text.h"
 
@@ -34,9 +35,6 @@ constexpr double kEngineHighHz = 50;
 constexpr float kEngineToneTicks = 2;
 constexpr float kKmPerProgressPixel = 4250;
 constexpr const char* kFastMachinePause = "P30";
-
-const std::string kEnter = "\r";
-const std::string kEsc = "\x1b";
 
 bool IsSaveKey(const std::string& k) { return k == "s" || k == "S"; }
 bool IsPauseKey(const std::string& k) { return k == "p" || k == "P"; }
@@ -227,7 +225,7 @@ StepOutcome FlightFrame(Round& r) {
   }
   if (r.shared.RALLE == 1) m.PlayMusic(kFastMachinePause);
 
-  if (r.X == kEnter) {
+  if (r.X == key::kEnter) {
     if (++r.TIMA > kLastScheme) r.TIMA = 1;
     TIPOMAS(m, r.TIMA);
     m.SoundTone(2000, 0.3);
@@ -239,17 +237,18 @@ StepOutcome FlightFrame(Round& r) {
     r.X = m.WaitKey();  // the key that ends the pause is this frame's key
     PrintAt(m, kMessageRow, 22, Blanks(40), false);
   }
-  if (r.X == kEsc) {
+  if (r.X == key::kEsc) {
     PrintAt(m, kMessageRow, 14, Blanks(55), false);
     DOMINSER(m, {.row = kMessageRow, .col = 25, .colour = 15, .answer_colour = 10}, "Sicuro di voler uscire?",
              "s", "n", r.RISPCAR);
     if (r.RISPCAR == "s") return StepOutcome::kEndRound;
   }
 
-  r.R = r.X.empty() ? std::string() : r.X.substr(r.X.size() - 1);
-  if (r.R == ";") PrintAt(m, kMessageRow, 22, Blanks(40), false);      // the engine advice goes
-  if (r.QQ == 1 && r.R != "K" && r.R != "M" && r.R != "<") r.R = ";";  // the burst ends
-  if (r.JL == 1 && r.R == ";") {                                       // engine off: coasting
+  r.R = key::LastKeyChar(r.X);
+  if (r.R == key::kF1Scan) PrintAt(m, kMessageRow, 22, Blanks(40), false);  // the engine advice goes
+  // A steering burst ends in the first frame without steering or F2.
+  if (r.QQ == 1 && r.R != key::kLeftScan && r.R != key::kRightScan && r.R != key::kF2Scan) r.R = key::kF1Scan;
+  if (r.JL == 1 && r.R == key::kF1Scan) {  // engine off: coasting
     r.YU = 1;
     r.QQ = 0;
     m.PutImage(kRocketBaseX + r.J, kFlameY, r.SPAZ, PutAction::kCopy);
@@ -257,7 +256,7 @@ StepOutcome FlightFrame(Round& r) {
   StepOutcome outcome = StepOutcome::kContinue;
   BurnFuel(r, outcome);
   if (outcome != StepOutcome::kContinue) return outcome;
-  if (r.JL == 1 && r.R == "<") {
+  if (r.JL == 1 && r.R == key::kF2Scan) {
     r.YU = 0;
     r.QQ = 0;
   }
@@ -265,10 +264,10 @@ StepOutcome FlightFrame(Round& r) {
     r.YU = 0;
     r.QQ = 0;
   }
-  if (r.R == "K") Steer(r, -1);
-  if (r.R == "M") Steer(r, +1);
-  if (r.R == "H" && r.YU == 0) SpeedUp(r);
-  if (r.R == "P" && r.YU == 0) SlowDown(r);
+  if (r.R == key::kLeftScan) Steer(r, -1);
+  if (r.R == key::kRightScan) Steer(r, +1);
+  if (r.R == key::kUpScan && r.YU == 0) SpeedUp(r);
+  if (r.R == key::kDownScan && r.YU == 0) SlowDown(r);
 
   TakeSideProbes(r);  // where the rocket is about to be drawn, before it is
   DrawRocket(r);
