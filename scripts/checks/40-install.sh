@@ -23,6 +23,10 @@ done
 for size in 16 22 24 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x${size}/apps/ostrel.png"
   [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "no ${size}x${size} icon"
+  # The emblem is round: clear in the corners, opaque in the middle.
+  [ "$(convert "$icon" -format '%[fx:p{0,0}.a]' info:)" = 0 ] || fail "the ${size}x${size} icon has no clear corner"
+  [ "$(convert "$icon" -format "%[fx:p{$((size / 2)),$((size / 2))}.a]" info:)" = 1 ] ||
+    fail "the ${size}x${size} icon is not opaque in the middle"
 done
 if grep -q -a -F "$root" "$usr/bin/ostrel"; then fail "the program holds the path of its source tree $root"; fi
 
