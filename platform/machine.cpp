@@ -22,12 +22,26 @@ Duration PixelCost(long pixels) { return cost::kPerKiloPixel * pixels / 1000; }
 
 Machine::Machine(Face& face, std::filesystem::path game_dir) : face_(face), game_dir_(std::move(game_dir)) {
   cells_.assign(static_cast<std::size_t>(kTextCols * TextRows()), TextCell{});
+  row_versions_.assign(static_cast<std::size_t>(TextRows()), 0);
 }
 
 // ---------------------------------------------------------------- screen
 
+void Machine::Touch(int y0, int y1) {
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, static_cast<int>(row_versions_.size()) - 1);
+  for (int y = y0; y <= y1; ++y) row_versions_[static_cast<std::size_t>(y)] = screen_version_;
+}
+
+std::uint64_t Machine::RowVersion(int y) const {
+  const int row = mode_ == 0 ? y / 16 : y;
+  if (row < 0 || row >= static_cast<int>(row_versions_.size())) return screen_version_;
+  return row_versions_[static_cast<std::size_t>(row)];
+}
+
 void Machine::ClearAll() {
   pixels_.assign(static_cast<std::size_t>(kWidth * Height()), 0);
+  row_versions_.assign(static_cast<std::size_t>(mode_ == 0 ? TextRows() : Height()), screen_version_);
   cells_.assign(static_cast<std::size_t>(kTextCols * TextRows()),
                 TextCell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
   cursor_row_ = 1;
@@ -67,8 +81,11 @@ void Machine::SetColor(std::optional<int> fg, std::optional<int> bg) {
     if (*bg < 0 || *bg > 15) Illegal();
     bg_ = *bg;
     // In the graphics modes the background is colour number 0 shown as another colour.
-    if (mode_ != 0) palette0_ = *bg;
     ++screen_version_;
+    if (mode_ != 0) {
+      palette0_ = *bg;
+      TouchAll();
+    }
   }
   Spend(cost::kSetting);
 }
@@ -92,6 +109,7 @@ void Machine::DrawGlyph(int row, int col, std::uint8_t ch) {
 }
 
 void Machine::ScrollUp() {
+  TouchAll();
   // The scrolling area is every row but the last.
   const int bottom = TextRows() - 1;
   auto row_cells = [&](int row) { return cells_.begin() + (row - 1) * kTextCols; };
@@ -122,7 +140,12 @@ void Machine::PutChar(std::uint8_t ch) {
   if (cursor_col_ > kTextCols) NewLine();
   cells_[static_cast<std::size_t>((cursor_row_ - 1) * kTextCols + cursor_col_ - 1)] =
       TextCell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
-  if (mode_ != 0) DrawGlyph(cursor_row_, cursor_col_, ch);
+  if (mode_ != 0) {
+    DrawGlyph(cursor_row_, cursor_col_, ch);
+    Touch(CellHeight() * (cursor_row_ - 1), CellHeight() * cursor_row_ - 1);
+  } else {
+    Touch(cursor_row_ - 1, cursor_row_ - 1);
+  }
   ++cursor_col_;
 }
 
@@ -145,6 +168,7 @@ void Machine::DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour
   ++screen_version_;
   RequireGraphics();
   const int c = ColourArg(colour);
+  Touch(std::min(y1, y2), std::max(y1, y2));
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -171,6 +195,7 @@ void Machine::DrawBox(int x1, int y1, int x2, int y2, std::optional<int> colour)
   const int c = ColourArg(colour);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
+  Touch(y1, y2);
   for (int x = x1; x <= x2; ++x) {
     PlotClipped(x, y1, c);
     PlotClipped(x, y2, c);
@@ -192,6 +217,7 @@ void Machine::FillBox(int x1, int y1, int x2, int y2, std::optional<int> colour)
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kWidth - 1);
   y2 = std::min(y2, Height() - 1);
+  Touch(y1, y2);
   long n = 0;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x, ++n) SetPixelRaw(x, y, c);
@@ -203,6 +229,7 @@ void Machine::DrawCircle(int cx, int cy, int r, std::optional<int> colour) {
   RequireGraphics();
   if (r < 0) Illegal();
   const int c = ColourArg(colour);
+  Touch(cy - r, cy + r);
   // Mode 8 pixels are 2.4 times as tall as wide: squash the vertical radius.
   const double rx = r;
   const double ry = mode_ == 8 ? r * 107.0 / 256.0 : r;
@@ -231,6 +258,7 @@ void Machine::FloodFill(int x, int y, int fill, std::optional<int> border) {
   const int f = ColourArg(fill);
   const int b = border ? ColourArg(border) : f;
   const int h = Height();
+  TouchAll();
   Spend(cost::kDrawOp);
   if (x < 0 || x >= kWidth || y < 0 || y >= h || Pixel(x, y) == b) return;
   // Scan-line fill of the 4-connected region that holds no pixel of the border colour.
@@ -308,6 +336,7 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
   const int h = static_cast<std::uint16_t>(buffer[1]);
   if (x < 0 || y < 0 || x + w - 1 >= kWidth || y + h - 1 >= Height()) Illegal();
   if (static_cast<long>(buffer.size()) < ImageWords(w, h)) Illegal();
+  Touch(y, y + h - 1);
   // The image's bytes, in the order of the layout (low byte of each word first).
   std::vector<std::uint8_t> swapped;
   const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
@@ -380,27 +409,37 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
 
 void Machine::Render(std::vector<std::uint32_t>& rgb, int& width, int& height) const {
   width = kWidth;
+  height = mode_ == 0 ? 400 : Height();
+  rgb.resize(static_cast<std::size_t>(width * height));
+  RenderRows(rgb, 0, height);
+}
+
+void Machine::RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const {
+  const int width = kWidth;
+  y0 = std::max(y0, 0);
   if (mode_ == 0) {
-    height = 400;
-    rgb.resize(static_cast<std::size_t>(width * height));
-    for (int row = 0; row < 25; ++row)
-      for (int col = 0; col < 80; ++col) {
+    y1 = std::min(y1, 400);
+    for (int y = y0; y < y1; ++y) {
+      const int row = y / 16, r = y % 16;
+      std::uint32_t* out = rgb.data() + static_cast<std::size_t>(y * width);
+      for (int col = 0; col < 80; ++col, out += 8) {
         const TextCell& cell = cells_[static_cast<std::size_t>(row * 80 + col)];
         const std::uint32_t fg = kStandardColours[cell.fg & 15], bg = kStandardColours[cell.bg & 15];
-        for (int r = 0; r < 16; ++r) {
-          std::uint8_t bits = font::k8x16[cell.ch][r];
-          for (int c = 0; c < 8; ++c)
-            rgb[static_cast<std::size_t>((row * 16 + r) * width + col * 8 + c)] =
-                (bits & (0x80 >> c)) ? fg : bg;
+        const unsigned bits = font::k8x16[cell.ch][r];
+        for (int c = 0; c < 8; ++c) {
+          const std::uint32_t lit = 0u - ((bits >> (7 - c)) & 1u);  // all ones where the glyph has a dot
+          out[c] = (fg & lit) | (bg & ~lit);
         }
       }
+    }
     return;
   }
-  height = Height();
-  rgb.resize(pixels_.size());
+  y1 = std::min(y1, Height());
   std::array<std::uint32_t, 16> palette = kStandardColours;
   palette[0] = kStandardColours[static_cast<std::size_t>(palette0_)];
-  for (std::size_t i = 0; i < pixels_.size(); ++i) rgb[i] = palette[pixels_[i]];
+  for (std::size_t i = static_cast<std::size_t>(y0) * width; i < static_cast<std::size_t>(std::max(y0, y1)) * width;
+       ++i)
+    rgb[i] = palette[pixels_[i]];
 }
 
 std::string Machine::TextDump() const {

@@ -152,12 +152,22 @@ class Machine {
   void Render(std::vector<std::uint32_t>& rgb, int& width, int& height) const;
   // Sets one pixel of a graphics mode directly, costing nothing (tests, tools).
   void SetPixelForTest(int x, int y, int c) {
-    if (mode_ != 0 && x >= 0 && x < kWidth && y >= 0 && y < Height()) SetPixelRaw(x, y, c & 15);
+    if (mode_ != 0 && x >= 0 && x < kWidth && y >= 0 && y < Height()) {
+      ++screen_version_;
+      SetPixelRaw(x, y, c & 15);
+      Touch(y, y);
+    }
   }
   // The text grid, one line per row: characters in UTF-8.
   std::string TextDump() const;
   // Grows whenever what the screen shows changes (faces present only then).
   std::uint64_t ScreenVersion() const { return screen_version_; }
+  // The screen version at which row y of Render's picture was last drawn on:
+  // a face that showed version V redraws the rows whose version is above V.
+  std::uint64_t RowVersion(int y) const;
+  // Renders rows [y0, y1) of the picture into `rgb`, which holds the whole
+  // picture as Render made it (the same mode since).
+  void RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const;
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
@@ -180,6 +190,9 @@ class Machine {
         static_cast<std::uint8_t>(c);
   }
   void PlotClipped(int x, int y, int c);
+  // Rows y0 to y1 (pixel rows; text rows in mode 0) are drawn on at this version.
+  void Touch(int y0, int y1);
+  void TouchAll() { Touch(0, static_cast<int>(row_versions_.size()) - 1); }
   void PutChar(std::uint8_t ch);
   void NewLine();
   void ClearAll();
@@ -201,6 +214,7 @@ class Machine {
   int bg_ = 0;
   int palette0_ = 0;
   std::uint64_t screen_version_ = 0;
+  std::vector<std::uint64_t> row_versions_;  // see RowVersion
 
   std::deque<std::string> keys_;
   static constexpr std::size_t kKeyBufferSize = 15;  // the PC's keyboard buffer

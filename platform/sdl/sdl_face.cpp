@@ -20,6 +20,9 @@ constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
 // The PC keyboard's typematic repeat: half a second, then about 11 keys a second.
 constexpr Duration kRepeatDelay = std::chrono::milliseconds(500);
 constexpr Duration kRepeatPeriod = std::chrono::microseconds(91700);
+// A key wait looks at the clock at least this often (the machine's time of day
+// stays current for whatever comes after the key).
+constexpr Duration kLongestKeyWait = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -87,15 +90,14 @@ struct SdlFace::Impl {
       anchor += std::chrono::duration_cast<Steady::duration>(real - now);
       real = now;
     }
-    speaker.SetMachineNow(std::min(now, real));
+    speaker.SetClock(anchor, now);
     while (now > real) {
       Pump(m);
       screen.PresentIfDue(m);
       const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(now - real).count();
-      const auto until_present = std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent()).count();
+      const auto until_present = std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m)).count();
       SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead, until_present), 1, 10)));
       real = RealMachineTime();
-      speaker.SetMachineNow(std::min(now, real));
     }
     Pump(m);
     screen.PresentIfDue(m);
@@ -162,6 +164,7 @@ void SdlFace::Attach(Machine& m) {
   m.tones().on_append = [&sp](const ToneItem& item) { sp.Append(item); };
   m.tones().on_silence = [&sp](Time now) { sp.Cut(now); };
   impl_->anchor = Steady::now() - std::chrono::duration_cast<Steady::duration>(m.clock().Now());
+  sp.SetClock(impl_->anchor, m.clock().Now());
 }
 
 void SdlFace::Drain(Machine& m) {
@@ -188,14 +191,24 @@ void SdlFace::DeliverKeys(Machine& m) {
 }
 
 void SdlFace::WaitForKey(Machine& m) {
-  // Machine time runs on with real time while the player thinks.
+  // Machine time runs on with real time while the player thinks, and the
+  // speaker follows it. Nothing wakes the program but an event, a held key's
+  // repeat or a picture waiting for its moment on the display.
+  Impl& f = *impl_;
   while (!m.KeyWaiting()) {
-    m.AdvanceTo(std::max(m.clock().Now(), impl_->RealMachineTime()));
-    impl_->Pump(m);
+    m.AdvanceTo(std::max(m.clock().Now(), f.RealMachineTime()));
+    f.speaker.SetClock(f.anchor, Speaker::kUnbounded);
+    f.Pump(m);
     if (m.KeyWaiting()) break;
-    impl_->screen.PresentIfDue(m);
-    SDL_WaitEventTimeout(nullptr, 10);
+    f.screen.PresentIfDue(m);
+    Duration sleep = kLongestKeyWait;
+    if (f.held != SDLK_UNKNOWN)
+      sleep = std::min(sleep, std::chrono::duration_cast<Duration>(f.next_repeat - Steady::now()));
+    sleep = std::min(sleep, f.screen.UntilPresent(m));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
   }
+  f.speaker.SetClock(f.anchor, m.clock().Now());
 }
 
 }  // namespace ostrel

@@ -1,32 +1,62 @@
 #include "platform/sdl/sdl_screen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <ctime>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/machine.h"
 
 namespace ostrel {
 namespace {
 
-// Presenting the screen may use this share of one processor core at most;
-// with a graphics card a present costs far less and the display's rate holds.
-constexpr double kPresentCpuShare = 0.15;
-constexpr Duration kSlowestPresent = std::chrono::milliseconds(100);
+// Whether the system has a graphics card to draw with: without one, an
+// OpenGL renderer is drawn by the processor, and slower than drawing the
+// window's pixels directly.
+bool HasGraphicsCard() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
 
-double ProcessCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+// An OpenGL driver that draws with the processor (Mesa's llvmpipe, softpipe).
+bool DrawnByProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  const std::string driver = gl ? reinterpret_cast<const char*>(gl) : "";
+  return driver.find("llvmpipe") != std::string::npos || driver.find("softpipe") != std::string::npos ||
+         driver.find("Software") != std::string::npos || driver.find("swrast") != std::string::npos;
 }
 
 }  // namespace
 
 Screen::~Screen() {
-  if (scaled_) SDL_DestroyTexture(scaled_);
-  if (screen_) SDL_DestroyTexture(screen_);
+  if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Screen::UseRenderer(bool accelerated) {
+  renderer_ = SDL_CreateRenderer(window_, -1, accelerated ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC : 0);
+  return renderer_ != nullptr;
+}
+
+bool Screen::UseSurface() {
+  // The window's pixels themselves (shared memory with the X server), not a
+  // texture of an OpenGL context standing in for them.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  return s && (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
 bool Screen::Open(int width, bool fullscreen, std::string& error) {
@@ -34,83 +64,164 @@ bool Screen::Open(int width, bool fullscreen, std::string& error) {
   if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
     if (width <= 0) width = std::clamp((dm.h * 3 / 4) * 4 / 3 / 320 * 320, 640, 1280);
     if (dm.refresh_rate > 0) display_period_ = std::chrono::microseconds(1000000 / dm.refresh_rate);
-    present_every_ = display_period_;
   }
   if (width <= 0) width = 960;
   window_ = SDL_CreateWindow("Ostrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, width * 3 / 4,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) {
+  if (!window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
-    if (window_) SDL_DestroyWindow(window_);
+    return false;
+  }
+  // The way of drawing that costs least: a renderer the player asked for
+  // (SDL_RENDER_DRIVER); a graphics card's renderer, synchronised with the
+  // display; else the window's own pixels.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool drawn = false;
+  if (asked && *asked) {
+    drawn = UseRenderer(false);
+  } else if (HasGraphicsCard() && UseRenderer(true)) {
+    if (DrawnByProcessor(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    } else {
+      drawn = true;
+    }
+  }
+  if (!drawn) drawn = UseSurface() || UseRenderer(false);
+  if (!drawn) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  last_present_ = Steady::now() - present_every_;
+  last_present_ = Steady::now() - display_period_;
   return true;
 }
 
-Duration Screen::UntilPresent() const {
-  return present_every_ - std::chrono::duration_cast<Duration>(Steady::now() - last_present_);
+Duration Screen::UntilPresent(const Machine& m) const {
+  if (m.ScreenVersion() == shown_version_ && !dirty_window_) return std::chrono::hours(24);
+  return display_period_ - std::chrono::duration_cast<Duration>(Steady::now() - last_present_);
 }
 
 void Screen::PresentIfDue(const Machine& m) {
-  if (Steady::now() - last_present_ >= present_every_) Present(m);
+  if (m.ScreenVersion() == shown_version_ && !dirty_window_) return;
+  if (Steady::now() - last_present_ >= display_period_) Present(m);
 }
 
 void Screen::Present(const Machine& m) {
-  last_present_ = Steady::now();
   if (m.ScreenVersion() == shown_version_ && !dirty_window_) return;
+  last_present_ = Steady::now();
+  Draw(m);
   shown_version_ = m.ScreenVersion();
-  dirty_window_ = false;
-  const double cpu_before = ProcessCpuSeconds();
-  int w = 0, h = 0;
-  m.Render(rgb_, w, h);
+}
+
+void Screen::Draw(const Machine& m) {
+  const int w = Machine::kWidth, h = m.Mode() == 0 ? 400 : m.Height();
+  SDL_Surface* surface = renderer_ ? nullptr : SDL_GetWindowSurface(window_);
   int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  // Every mode fills the same 4:3 picture area, with black bars around it.
-  int area_w = out_w, area_h = out_w * 3 / 4;
-  if (area_h > out_h) {
-    area_h = out_h;
-    area_w = out_h * 4 / 3;
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  } else if (surface) {
+    out_w = surface->w;
+    out_h = surface->h;
+  } else {
+    return;
   }
-  const int want_scale = std::clamp(static_cast<int>(std::ceil(std::max(static_cast<double>(area_w) / w,
-                                                                        static_cast<double>(area_h) / h))),
-                                    1, 8);
-  if (w != screen_w_ || h != screen_h_) {
-    if (screen_) SDL_DestroyTexture(screen_);
-    screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
-    screen_w_ = w;
-    screen_h_ = h;
-    scale_ = 0;
+  const bool whole = dirty_window_ || w != shown_w_ || h != shown_h_ || out_w != out_w_ || out_h != out_h_;
+  dirty_window_ = false;
+  if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
+    out_w_ = out_w;
+    out_h_ = out_h;
+    // Every mode fills the same 4:3 picture area, with black bars around it.
+    int area_w = out_w, area_h = out_w * 3 / 4;
+    if (area_h > out_h) {
+      area_h = out_h;
+      area_w = out_h * 4 / 3;
+    }
+    area_ = SDL_Rect{(out_w - area_w) / 2, (out_h - area_h) / 2, area_w, area_h};
+    scale_.Configure(w, h, area_w, area_h);
   }
-  if (want_scale != scale_) {
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w * want_scale,
-                                h * want_scale);
-    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    scale_ = want_scale;
+  // The bands of output rows that show rows of the machine's picture drawn
+  // on since the last present, and not drawn over with the same pixels.
+  std::vector<SDL_Rect> bands;
+  auto add_band = [&](int y0, int y1) {
+    if (y1 <= y0) return;
+    if (!bands.empty() && y0 <= bands.back().y + bands.back().h) {
+      SDL_Rect& last = bands.back();
+      last.h = std::max(last.y + last.h, y1) - last.y;
+    } else {
+      bands.push_back(SDL_Rect{0, y0, area_.w, y1 - y0});
+    }
+  };
+  if (whole) {
+    int rw = 0, rh = 0;
+    m.Render(shown_, rw, rh);
+    shown_w_ = w;
+    shown_h_ = h;
+    add_band(0, area_.h);
+  } else {
+    const std::size_t row = static_cast<std::size_t>(w);
+    frame_.resize(shown_.size());
+    auto changed = [&](int y) {
+      if (m.RowVersion(y) <= shown_version_) return false;
+      m.RenderRows(frame_, y, y + 1);
+      if (std::memcmp(&frame_[y * row], &shown_[y * row], row * 4) == 0) return false;
+      std::memcpy(&shown_[y * row], &frame_[y * row], row * 4);
+      return true;
+    };
+    for (int y = 0; y < h;) {
+      if (!changed(y)) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < h && changed(end)) ++end;
+      int y0 = 0, y1 = 0;
+      scale_.OutputRowsOf(y, end - 1, y0, y1);
+      add_band(y0, y1);
+      y = end;
+    }
+    if (bands.empty()) return;
   }
-  SDL_UpdateTexture(screen_, nullptr, rgb_.data(), w * 4);
-  // Sharp pixels first (nearest, whole multiple), then a smooth fit to the window.
-  SDL_SetRenderTarget(renderer_, scaled_);
-  SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
+
+  if (!renderer_) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int pitch = surface->pitch / 4;
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    if (whole)
+      for (int y = 0; y < out_h; ++y) std::fill_n(pixels + y * pitch, out_w, 0u);
+    for (SDL_Rect& band : bands) {
+      scale_.Scale(shown_.data(), band.y, band.y + band.h, pixels + area_.y * pitch + area_.x, pitch);
+      band.x += area_.x;
+      band.y += area_.y;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+    }
+    return;
+  }
+
+  if (!texture_ || texture_w_ != area_.w || texture_h_ != area_.h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area_.w, area_.h);
+    texture_w_ = area_.w;
+    texture_h_ = area_.h;
+    scaled_.assign(static_cast<std::size_t>(area_.w) * static_cast<std::size_t>(area_.h), 0);
+    bands.assign(1, SDL_Rect{0, 0, area_.w, area_.h});
+  }
+  for (const SDL_Rect& band : bands) {
+    scale_.Scale(shown_.data(), band.y, band.y + band.h, scaled_.data(), area_.w);
+    SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w], area_.w * 4);
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_Rect area{(out_w - area_w) / 2, (out_h - area_h) / 2, area_w, area_h};
-  SDL_RenderCopy(renderer_, scaled_, nullptr, &area);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
   SDL_RenderPresent(renderer_);
-  // Where the picture is drawn without a graphics card a present is costly:
-  // show fewer pictures a second rather than keep a core busy.
-  const double cpu_s = ProcessCpuSeconds() - cpu_before;
-  present_cpu_s_ = present_cpu_s_ == 0 ? cpu_s : 0.9 * present_cpu_s_ + 0.1 * cpu_s;
-  present_every_ = std::max(display_period_, std::chrono::duration_cast<Duration>(
-                                                 std::chrono::duration<double>(present_cpu_s_ / kPresentCpuShare)));
-  present_every_ = std::min(present_every_, kSlowestPresent);
 }
 
 }  // namespace ostrel

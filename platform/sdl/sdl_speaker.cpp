@@ -6,15 +6,20 @@
 namespace ostrel {
 namespace {
 
-constexpr Duration kAudioDriftLimit = std::chrono::milliseconds(20);
 constexpr Duration kAudioJumpLimit = std::chrono::milliseconds(250);
-constexpr double kAudioSlew = 0.1;  // share of the drift made good per buffer
-// The speaker plays this far behind the machine, so that a tone is always in
-// the schedule before its first sample is made, even the shortest ones of top
-// speed queued while the device was already filling its buffer.
-constexpr Duration kAudioLag = std::chrono::milliseconds(25);
+// Share of the gap between the sound device's clock and machine time made
+// good at each buffer: a device whose clock runs a few per cent fast or slow
+// is kept in step by moving its time a fraction of a millisecond a buffer,
+// which no ear hears, instead of cutting a tone.
+constexpr double kAudioSlew = 0.1;
+// The device takes 256 samples at a time (5.3 ms). The speaker plays this far
+// behind the machine: a tone is always in its schedule before its first
+// sample is made, even the shortest ones of top speed queued while the device
+// was filling a buffer, and a key's sound reaches the player in about 15 ms
+// plus what the device holds.
+constexpr Duration kAudioLag = std::chrono::milliseconds(15);
 constexpr int kAudioRate = 48000;
-constexpr int kAudioBufferSamples = 512;
+constexpr int kAudioBufferSamples = 256;
 constexpr int kOversample = 8;
 
 }  // namespace
@@ -35,7 +40,7 @@ bool Speaker::Open(double volume) {
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) return false;
-  buffer_samples_ = kAudioBufferSamples;
+  buffer_samples_ = have.samples > 0 ? have.samples : kAudioBufferSamples;
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -63,13 +68,17 @@ void Speaker::Callback(void* user, Uint8* stream, int len) {
 
 void Speaker::Render(float* out, int n) {
   std::lock_guard lock(mutex_);
-  const double expected = static_cast<double>(machine_now_ns_.load()) * 1e-9 - ToSeconds(kAudioLag);
+  const std::int64_t real_ns =
+      std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch()).count() -
+      anchor_ns_.load();
+  const double expected =
+      static_cast<double>(std::min(real_ns, reached_ns_.load())) * 1e-9 - ToSeconds(kAudioLag);
   // The sound device's clock and the machine's drift apart a little: close
-  // the gap gently, so no tone is cut; jump only when far apart (a stall).
+  // the gap gently; jump only when far apart (a stall).
   const double gap = expected - audio_time_s_;
   if (audio_time_s_ < 0 || std::abs(gap) > ToSeconds(kAudioJumpLimit)) {
     audio_time_s_ = expected;
-  } else if (std::abs(gap) > ToSeconds(kAudioDriftLimit)) {
+  } else {
     audio_time_s_ += gap * kAudioSlew;
   }
   const double dt = 1.0 / kAudioRate;

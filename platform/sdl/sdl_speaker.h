@@ -25,8 +25,16 @@ class Speaker {
   // Called by the machine's tone generator.
   void Append(const ToneItem& item);
   void Cut(Time now);
-  // Where the machine's real-time clock stands: the speaker plays behind it.
-  void SetMachineNow(Time now) { machine_now_ns_.store(now.count()); }
+  // Where machine time stands: the speaker plays a little behind the real
+  // moment of machine time (real time less `anchor`, the real moment of
+  // machine time 0), and never past `reached`, the time the machine has
+  // reached; while the machine waits for a key it follows real time, and
+  // `reached` is unbounded.
+  void SetClock(std::chrono::steady_clock::time_point anchor, Time reached) {
+    anchor_ns_.store(std::chrono::duration_cast<Duration>(anchor.time_since_epoch()).count());
+    reached_ns_.store(reached.count());
+  }
+  static constexpr Time kUnbounded = Time::max();
 
  private:
   static void Callback(void* user, Uint8* stream, int len);
@@ -42,7 +50,8 @@ class Speaker {
   double phase_ = 0;          // of the square wave, in cycles
   double lowpass_ = 0;
   double dc_ = 0;
-  std::atomic<std::int64_t> machine_now_ns_{0};
+  std::atomic<std::int64_t> anchor_ns_{0};
+  std::atomic<std::int64_t> reached_ns_{0};
 };
 
 }  // namespace ostrel

@@ -1,0 +1,393 @@
+#!/usr/bin/python3
+"""Speed figures of the real game: real screens, real files, real key presses.
+
+    bench/bench.py [--build DIR] [--ostrel BINARY] [--runs N] [--only PART...] [--write FILE]
+
+PART is headless, window or sound (all three by default). Without a display
+the script starts itself again under xvfb-run. It prints one table per part,
+each figure as min / median / max over the runs, and with --write puts the
+tables, with the machine they were measured on, into FILE (the project keeps
+them in docs/performance.md between the markers it finds there).
+
+  headless  replays of real runs from key scripts: the launch, a round to the
+            Moon at top speed from a saved game with three obstacles, the title
+            and the menu for 60 s of machine time each
+  window    the window on each screen the player meets (processor, title, menu,
+            launch, flight at rest, flight at top speed) under Xvfb: the share
+            of one core the program takes (all its threads, from /proc), its
+            peak memory and the time from start to its first picture; with the
+            renderer SDL picks and with SDL's software renderer
+  sound     key press to sound: Enter in the menu sounds its tone; the time
+            from the key to the tone's first sample handed to the sound device
+            (SDL's disk driver), plus the device's own buffer
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+# ---------------------------------------------------------------- the runs
+
+# A saved round 30000 km out at top speed with three obstacles, fuel enough to
+# reach the Moon and lives enough to survive every collision on the way.
+SAVED_NAMES = ("ZTER ZLUN FU JA TK HI JL Z1 ZEL HJ BJ TJ COCAR MICAR KL ZUC EXTRA JH MAX MAG YU QQ Z E "
+               "PIU UG J YY LU COJ LL U CARB KUN MM NN JI").split()
+SAVED_VALUES = dict(ZTER="30000", ZLUN="310000", FU="0", JA="1", TK="0", HI="0", JL="1", Z1=".95", ZEL="25000",
+                    HJ="3", BJ="46", TJ="2", COCAR="0", MICAR="0", KL="1092", ZUC=".1", EXTRA="32000", JH="1",
+                    MAX="3", MAG="95", YU="0", QQ="0", Z="0", E="0", PIU="2", UG="0", J="0", YY="0", LU="0",
+                    COJ="0", LL="0", U="7", CARB="0", KUN="0", MM="140", NN="-992", JI="0")
+
+
+def saved_round():
+    text = ",".join(SAVED_VALUES[n] for n in SAVED_NAMES) + "\r\n"
+    tables = [("FA", 0), ("RINU", None), ("CONU", 5), ("AM", 0), ("AX", 0), ("AR", 0), ("UP", 0), ("ROF", 20),
+              ("LUG", 3)]
+    for _, default in tables:
+        for i in range(1, 4):
+            text += str(default if default is not None else 40 + 100 * (i - 1)) + "\r\n"
+    return text
+
+
+def up_presses(start, end, every):
+    keys, t = "", start
+    while t < end:
+        keys += "%.2f Up\n" % t
+        t += every
+    return keys
+
+
+# name, key script, machine time the run ends at, files put in the game folder first
+HEADLESS_RUNS = [
+    ("launch (ramp to the clouds)", "0.5 Enter\n1 x\n2 Space\n", 20.0, {}),
+    ("round to the Moon at top speed, 3 obstacles", "0.5 Enter\n1 x\n2 p\n" + up_presses(3, 429, 0.5), 429.0,
+     {"salva.dt": saved_round(), "confil.dt": "1\r\n"}),
+    ("title, 60 s", "0.5 Enter\n", 60.5, {}),
+    ("menu, 60 s", "0.5 Enter\n1 x\n", 61.0, {}),
+]
+
+
+def spread(values, fmt):
+    if not values:
+        return "-"
+    values = sorted(values)
+    return " / ".join(fmt % v for v in (values[0], statistics.median(values), values[-1]))
+
+
+def fresh_game_dir(base, files):
+    d = tempfile.mkdtemp(dir=base)
+    for name, text in files.items():
+        with open(os.path.join(d, name), "w", newline="") as f:
+            f.write(text)
+    return d
+
+
+def prepare_dir(ostrel, base, files):
+    """A game folder that has lain a while, as a player's does: the shipped
+    files put in by a first start, then left alone for a moment."""
+    d = fresh_game_dir(base, files)
+    subprocess.run([ostrel, "--headless", "--dir", d, "--until", "0"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    return d
+
+
+def run_headless(ostrel, runs, work):
+    rows = []
+    for name, keys, until, files in HEADLESS_RUNS:
+        script = os.path.join(work, "run.keys")
+        with open(script, "w") as f:
+            f.write(keys)
+        real, cpu = [], []
+        for _ in range(runs):
+            d = prepare_dir(ostrel, work, files)
+            time.sleep(0.1)
+            t0 = time.perf_counter()
+            p = subprocess.Popen([ostrel, "--headless", "--dir", d, "--keys", script, "--until", str(until)],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, _, usage = os.wait4(p.pid, 0)
+            real.append(time.perf_counter() - t0)
+            cpu.append(usage.ru_utime + usage.ru_stime)
+            shutil.rmtree(d, ignore_errors=True)
+        med = statistics.median(real)
+        rows.append((name, "%.0f" % until, spread(real, "%.3f"), spread(cpu, "%.3f"), "%.0f" % (until / med)))
+    return ("Headless replays", ["run", "machine s", "real s", "CPU s", "times real time"], rows)
+
+
+# ---------------------------------------------------------------- the window
+
+def thread_ticks(pid):
+    """CPU clock ticks of each thread of the process, by thread name."""
+    out = {}
+    try:
+        tids = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return out
+    for tid in tids:
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat[stat.rindex(")") + 2:].split()
+        out[(tid, name)] = int(fields[11]) + int(fields[12])
+    return out
+
+
+def peak_memory_mb(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return None
+
+
+def key(window, name):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", name], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def find_window():
+    for _ in range(100):
+        out = subprocess.run(["xdotool", "search", "--name", "^Ostrel$"], capture_output=True, text=True).stdout
+        if out.split():
+            return out.split()[0]
+        time.sleep(0.05)
+    return None
+
+
+WINDOW_SCREENS = ["processor", "title", "menu", "launch", "flight at rest", "flight at top speed"]
+
+
+def measure(pid, seconds):
+    """Share of one core of the whole process, and of its main thread, over `seconds`."""
+    before = thread_ticks(pid)
+    t0 = time.perf_counter()
+    time.sleep(seconds)
+    after = thread_ticks(pid)
+    real = time.perf_counter() - t0
+    total = sum(after.get(k, 0) - before.get(k, 0) for k in after)
+    main = sum(after[k] - before.get(k, 0) for k in after if k[0] == str(pid))
+    to_share = lambda ticks: 100.0 * ticks / CLOCK_TICKS / real
+    return to_share(total), to_share(main)
+
+
+def window_run(ostrel, first_picture, work, renderer, seconds):
+    env = dict(os.environ)
+    env["SDL_AUDIODRIVER"] = "disk"
+    env["SDL_DISKAUDIOFILE"] = os.path.join(work, "audio.raw")
+    if renderer:
+        env["SDL_RENDER_DRIVER"] = renderer
+    d = prepare_dir(ostrel, work, {})
+    out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "960"], capture_output=True,
+                         text=True, env=env).stdout.split()
+    pid, start_ms = int(out[0]), float(out[1])
+    cpu = {}
+    try:
+        window = find_window()
+        if not window:
+            return None
+        time.sleep(1.0)
+        cpu["processor"] = measure(pid, seconds)
+        key(window, "Return")  # slow machine
+        time.sleep(0.5)
+        cpu["title"] = measure(pid, seconds)
+        key(window, "x")
+        time.sleep(0.5)
+        cpu["menu"] = measure(pid, seconds)
+        key(window, "space")  # a new round: the launch
+        t_launch = time.perf_counter()
+        time.sleep(0.5)
+        cpu["launch"] = measure(pid, seconds)
+        time.sleep(max(0.0, 18.5 - (time.perf_counter() - t_launch)))
+        key(window, "Down")  # in the clouds: down to a standstill
+        time.sleep(1.0)
+        cpu["flight at rest"] = measure(pid, seconds)
+        for _ in range(25):
+            key(window, "Up")
+            time.sleep(0.05)
+        time.sleep(1.0)
+        cpu["flight at top speed"] = measure(pid, seconds)
+        memory = peak_memory_mb(pid)
+    finally:
+        try:
+            os.kill(pid, 15)
+        except OSError:
+            pass
+        for _ in range(50):
+            if not os.path.exists("/proc/%d" % pid):
+                break
+            time.sleep(0.1)
+        shutil.rmtree(d, ignore_errors=True)
+    return cpu, memory, start_ms
+
+
+def run_window(ostrel, first_picture, runs, work, seconds):
+    columns = [("SDL's choice", None), ("software renderer", "software")]
+    results = {}
+    for label, renderer in columns:
+        results[label] = [window_run(ostrel, first_picture, work, renderer, seconds) for _ in range(runs)]
+        results[label] = [r for r in results[label] if r]
+    rows = []
+    for screen in WINDOW_SCREENS:
+        row = [screen]
+        for label, _ in columns:
+            row.append(spread([r[0][screen][0] for r in results[label]], "%.1f"))
+            row.append(spread([r[0][screen][1] for r in results[label]], "%.1f"))
+        rows.append(tuple(row))
+    mem = ["peak memory, MB"]
+    start = ["start to first picture, ms"]
+    for label, _ in columns:
+        mem += [spread([r[1] for r in results[label] if r[1]], "%.0f"), ""]
+        start += [spread([r[2] for r in results[label] if r[2] >= 0], "%.0f"), ""]
+    rows += [tuple(mem), tuple(start)]
+    header = ["screen"]
+    for label, _ in columns:
+        header += ["%s: %% of a core" % label, "main thread %"]
+    return ("The window (960 x 720 under Xvfb; %g s on each screen)" % seconds, header, rows)
+
+
+# ---------------------------------------------------------------- the sound
+
+def run_sound(ostrel, first_picture, runs, work):
+    """Enter in the menu sounds the level tone: from the key press to the
+    tone's first sample handed to the sound device."""
+    import struct
+    delays, buffer_ms = [], None
+    for _ in range(runs):
+        audio = os.path.join(work, "latency.raw")
+        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+        d = prepare_dir(ostrel, work, {})
+        out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "640"], capture_output=True,
+                             text=True, env=env).stdout.split()
+        pid = int(out[0])
+        try:
+            window = find_window()
+            time.sleep(0.5)
+            key(window, "Return")
+            time.sleep(0.5)
+            key(window, "x")
+            time.sleep(1.5)
+            # Where the device stands in real time: the file grows as the
+            # device takes each buffer.
+            growth = []
+            t_end = time.perf_counter() + 1.2
+            pressed = None
+            while time.perf_counter() < t_end:
+                now = time.perf_counter()
+                growth.append((now, os.path.getsize(audio)))
+                if pressed is None and now > t_end - 1.0:
+                    subprocess.Popen(["xdotool", "key", "Return"])
+                    pressed = time.perf_counter()
+                time.sleep(0.0005)
+        finally:
+            os.kill(pid, 15)
+            time.sleep(0.5)
+        with open(audio, "rb") as f:
+            data = f.read()
+        samples = struct.unpack("<%df" % (len(data) // 4), data)
+        start_byte = next((b for t, b in growth if t >= pressed), None)
+        first = next((i for i in range(start_byte // 4, len(samples)) if abs(samples[i]) > 0.02), None)
+        if first is None:
+            continue
+        handed = next((t for t, b in growth if b > first * 4), None)
+        if handed is None:
+            continue
+        # Buffers the device takes: the steps of the file's growth.
+        steps = sorted({b2 - b1 for (_, b1), (_, b2) in zip(growth, growth[1:]) if b2 > b1})
+        if steps:
+            buffer_ms = steps[0] / 4 / 48.0
+        delays.append((handed - pressed) * 1000.0)
+        shutil.rmtree(d, ignore_errors=True)
+    rows = [("key to the first sample handed to the device", spread(delays, "%.0f")),
+            ("the device's buffer (played after it is handed over)", "%.1f" % buffer_ms if buffer_ms else "-"),
+            ("key to sound on a device with that buffer",
+             spread([x + (buffer_ms or 0) for x in delays], "%.0f"))]
+    return ("Key press to sound (ms)", ["", "ms"], rows)
+
+
+# ---------------------------------------------------------------- output
+
+def table_text(title, header, rows):
+    lines = ["### " + title, "", "| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for row in rows:
+        lines.append("| " + " | ".join(str(c) for c in row) + " |")
+    return "\n".join(lines) + "\n"
+
+
+def machine_text(ostrel):
+    cpu = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            names = [l.split(":", 1)[1].strip() for l in f if l.startswith("model name")]
+        cpu = "%s, %d cores" % (names[0], len(names))
+    except (OSError, IndexError):
+        pass
+    commit = subprocess.run(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"], capture_output=True,
+                            text=True).stdout.strip()
+    sdl = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=True).stdout.strip()
+    mesa = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "libgl1-mesa-dri"], capture_output=True,
+                          text=True).stdout.strip()
+    return ("Measured %s UTC on %s; %s %s; SDL %s, Mesa %s (llvmpipe under Xvfb); commit %s."
+            % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), cpu, platform.system(), platform.release(),
+               sdl or "?", mesa or "?", commit or "?"))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(SOURCE, "build"))
+    ap.add_argument("--ostrel", help="the program to measure (default: BUILD/ostrel)")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--seconds", type=float, default=4.0, help="time spent on each screen of the window")
+    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound"])
+    ap.add_argument("--write", help="put the tables into this file")
+    args = ap.parse_args()
+    parts = args.only or ["headless", "window", "sound"]
+    ostrel = os.path.abspath(args.ostrel or os.path.join(args.build, "ostrel"))
+    first_picture = os.path.join(args.build, "bench", "ostrel_first_picture")
+    if ("window" in parts or "sound" in parts) and not os.environ.get("DISPLAY"):
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
+    work = tempfile.mkdtemp(prefix="ostrel-bench-")
+    tables = []
+    try:
+        if "headless" in parts:
+            tables.append(run_headless(ostrel, args.runs, work))
+            print(table_text(*tables[-1]), flush=True)
+        if "window" in parts:
+            tables.append(run_window(ostrel, first_picture, max(1, args.runs // 2 + 1), work, args.seconds))
+            print(table_text(*tables[-1]), flush=True)
+        if "sound" in parts:
+            tables.append(run_sound(ostrel, first_picture, args.runs, work))
+            print(table_text(*tables[-1]), flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    machine = machine_text(ostrel)
+    print(machine)
+    if args.write:
+        text = "\n".join(table_text(*t) for t in tables) + "\n" + machine + "\n"
+        begin, end = "<!-- bench: begin -->", "<!-- bench: end -->"
+        old = open(args.write).read() if os.path.exists(args.write) else ""
+        if begin in old and end in old:
+            new = old[:old.index(begin) + len(begin)] + "\n" + text + old[old.index(end):]
+        else:
+            new = old + "\n" + begin + "\n" + text + end + "\n"
+        with open(args.write, "w") as f:
+            f.write(new)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,47 @@
+// The picture enlarged for a window: each of the machine's pixels becomes a
+// sharp block, and only where the scale is not a whole number do the blocks'
+// edges blend with their neighbours. It is what enlarging by the next whole
+// number (each pixel a square of k x k) and then fitting the result smoothly
+// gives, computed in one step straight to the window's size.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ostrel {
+
+class SharpScale {
+ public:
+  // Maps a src_w x src_h picture onto out_w x out_h.
+  void Configure(int src_w, int src_h, int out_w, int out_h);
+  int src_w() const { return src_w_; }
+  int src_h() const { return src_h_; }
+  int out_w() const { return static_cast<int>(x_.size()); }
+  int out_h() const { return static_cast<int>(y_.size()); }
+
+  // The output rows that show source rows first to last (inclusive), as
+  // [first output row, end output row).
+  void OutputRowsOf(int first, int last, int& out_begin, int& out_end) const;
+  // Writes output rows [out_begin, out_end) of `src` (0xRRGGBB, src_w a row)
+  // into `dst` (0xRRGGBB, `pitch` pixels a row; dst points at output row 0).
+  void Scale(const std::uint32_t* src, int out_begin, int out_end, std::uint32_t* dst, int pitch);
+
+ private:
+  // One output pixel along an axis: source pixel `a`, blended towards `b` by w/256.
+  struct Tap {
+    int a = 0, b = 0;
+    int w = 0;
+  };
+  static std::vector<Tap> Axis(int src, int out, int whole);
+  void ScaleRow(const std::uint32_t* src_row, std::uint32_t* out) const;
+  // Source row s scaled across, in one of the two row buffers; the one
+  // holding source row `keep` is left alone.
+  const std::uint32_t* Row(const std::uint32_t* src, int s, int keep);
+
+  int src_w_ = 0, src_h_ = 0;
+  std::vector<Tap> x_, y_;
+  std::vector<std::uint32_t> rows_[2];  // source rows scaled across
+  int held_[2] = {-1, -1};              // which source row each holds
+};
+
+}  // namespace ostrel
