@@ -115,7 +115,7 @@ void DrawChoices(Machine& m, std::int16_t& VALU) {
   PrintAt(m, kKeysRow, 45, 11, "< o >=seleziona");
   PrintAt(m, kKeysRow, kLevelKeyCol, 11, "<  >=difficoltà");
   PrintAt(m, kStartRow, 48, 11, "Premi <      > per iniziare");
-  ESIFILE(m, VALU, 1);
+  ESIFILE(m, VALU, kFlagRead);
   // The saved game's entry is lit only when there is one to resume.
   PrintAt(m, kSavedRow, kSavedCol, VALU == 0 ? kGrey : 11, "< >=Esegui partita salvata");
   PrintAt(m, kSavedRow, kSavedCol + 1, VALU == 0 ? kGrey : 14, "P");
@@ -176,7 +176,7 @@ void MENU(Machine& m, SharedSettings& settings) {
     if (X == "r" && VALU == 1) {  // discard the saved game: only its flag is cleared
       m.SoundTone(kDiscardToneHz, kDiscardToneTicks);
       VALU = 0;
-      ESIFILE(m, VALU, 2);
+      ESIFILE(m, VALU, kFlagWrite);
       PrintAt(m, kSavedRow, kSavedCol, kGrey, "<P>=Esegui partita salvata");
     }
     if ((X == "p" || X == "P") && VALU == 1) {

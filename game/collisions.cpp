@@ -47,7 +47,7 @@ StepOutcome Landing(Round& r) {
   MessageFrame(m, 19, 37);
   m.SetColor(14);
   PrintAt(m, 10, 21, "Bravo!!!...,", true);
-  PrintAt(m, 22, kMoonDistanceCol, "0....", true);
+  PrintAt(m, kPanelRow, kMoonDistanceCol, "0....", true);
   m.SetColor(10);
   PrintAt(m, 10, 34, "sei arrivato sulla luna", true);
   for (int hz = 100; hz <= 940; hz += 70) {
@@ -62,11 +62,11 @@ StepOutcome GameOver(Round& r) {
   Machine& m = r.m;
   PrintAt(m, kPanelRow, kLivesCol, "0", true);
   m.SetColor(15);
-  PrintAt(m, 24, 16, Blanks(52), false);
-  PrintAt(m, 24, 30, "Giochi Ancora? ( / ):", false);
+  PrintAt(m, kMessageRow, 16, Blanks(52), false);
+  PrintAt(m, kMessageRow, 30, "Giochi Ancora? ( / ):", false);
   m.SetColor(12);
-  PrintAt(m, 24, 46, "S", false);
-  PrintAt(m, 24, 48, "N", false);
+  PrintAt(m, kMessageRow, 46, "S", false);
+  PrintAt(m, kMessageRow, 48, "N", false);
   for (;;) {
     const std::string key = m.PollKey();
     Wreck(r, "coll3.grh");
@@ -94,7 +94,7 @@ StepOutcome Collision(Round& r) {
     r.U = kSetBackU;
     r.TK = 0;
     m.SetColor(14);
-    PrintAt(m, 22, kMoonDistanceCol, "0....", true);
+    PrintAt(m, kPanelRow, kMoonDistanceCol, "0....", true);
   }
   const int x = r.J + kRocketBaseX;
   Wreck(r, "coll1.grh");
@@ -135,7 +135,7 @@ StepOutcome FuelOut(Round& r) {
     m.SoundTone(hz + 40, 2);
   }
   m.PlayMusic("P1");
-  PrintAt(m, 24, 16, Blanks(52), false);
+  PrintAt(m, kMessageRow, 16, Blanks(52), false);
   return PlayAgain(r);
 }
 

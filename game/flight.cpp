@@ -62,7 +62,7 @@ void Save(Round& r) {
     SALVA(r);
     PrintAt(m, kMessageRow, 16, "                 Partita salvata!                       ", false);
     r.VALU = 1;
-    ESIFILE(m, r.VALU, 2);
+    ESIFILE(m, r.VALU, kFlagWrite);
     m.SoundTone(2000, 0.5);
     r.COSALV = 1;
   }

@@ -91,7 +91,7 @@ void SetUpRound(Round& r) {
   m.GetImage(1, 1, 45, 13, r.SPAZ2);
   m.GetImage(1, 1, 45, 4, r.SPAZ3);
   m.Randomize(m.TimerSeconds());
-  FILEMASC(m, 1, r.TIMA, r.C1, r.C2, r.C3);
+  FILEMASC(m, kSchemeRead, r.TIMA, r.C1, r.C2, r.C3);
   MASCHERE(m, r.C1, r.C2, r.C3);
   DrawPanel(r);
 }

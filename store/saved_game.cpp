@@ -10,8 +10,6 @@ namespace {
 
 constexpr const char* kSavedGameFile = "salva.dt";
 constexpr const char* kFlagFile = "confil.dt";
-constexpr std::int16_t kFlagRead = 1;
-constexpr std::int16_t kFlagWrite = 2;
 
 }  // namespace
 

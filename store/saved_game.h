@@ -9,7 +9,10 @@
 
 namespace ostrel {
 
-// METOD 1 reads confil.dt into VALU; 2 writes VALU to it; others do nothing.
+// METOD kFlagRead reads confil.dt into VALU; kFlagWrite writes VALU to it;
+// others do nothing.
+inline constexpr std::int16_t kFlagRead = 1;
+inline constexpr std::int16_t kFlagWrite = 2;
 void ESIFILE(Machine& m, std::int16_t& VALU, std::int16_t METOD);
 
 // One number of the saved game's first line: a 16-bit integer or a float.

@@ -9,8 +9,6 @@ namespace ostrel {
 namespace {
 
 constexpr const char* kSchemeFile = "masche.tip";
-constexpr std::int16_t kReadScheme = 1;
-constexpr std::int16_t kWriteScheme = 2;
 constexpr std::int16_t kPanelBand = 3;  // band width of the cockpit frames, in pixels
 
 // The cockpit colour schemes the player cycles through in flight.
@@ -90,12 +88,12 @@ void TIPOMAS(Machine& m, std::int16_t TIMA) {
   if (TIMA >= 1 && TIMA <= static_cast<int>(kSchemes.size()))
     s = kSchemes[static_cast<std::size_t>(TIMA - 1)];
   MASCHERE(m, s.fill, s.light, s.dark);
-  FILEMASC(m, kWriteScheme, TIMA, s.fill, s.light, s.dark);
+  FILEMASC(m, kSchemeWrite, TIMA, s.fill, s.light, s.dark);
 }
 
 void FILEMASC(Machine& m, std::int16_t TIPO, std::int16_t& TIMA, std::int16_t& C1, std::int16_t& C2,
               std::int16_t& C3) {
-  if (TIPO == kReadScheme) {
+  if (TIPO == kSchemeRead) {
     DataFileReader r(m, kSchemeFile);
     const std::int16_t fill = r.ReadInt();
     const std::int16_t light = r.ReadInt();
@@ -105,7 +103,7 @@ void FILEMASC(Machine& m, std::int16_t TIPO, std::int16_t& TIMA, std::int16_t& C
     C2 = light;
     C3 = dark;
     TIMA = scheme;
-  } else if (TIPO == kWriteScheme) {
+  } else if (TIPO == kSchemeWrite) {
     DataFileWriter w(m, kSchemeFile);
     w.Line({IntText(C1), IntText(C2), IntText(C3), IntText(TIMA)});
     w.Commit();

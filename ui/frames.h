@@ -19,7 +19,10 @@ void RECTANGLE(Machine& m, std::int16_t X1, std::int16_t Y1, std::int16_t X2, st
 void MASCHERE(Machine& m, std::int16_t C1, std::int16_t C2, std::int16_t C3);
 // Applies colour scheme TIMA (1 to 5) to the cockpit and stores it in masche.tip.
 void TIPOMAS(Machine& m, std::int16_t TIMA);
-// TIPO 1 reads masche.tip into C1, C2, C3, TIMA; TIPO 2 writes them; others do nothing.
+// TIPO kSchemeRead reads masche.tip into C1, C2, C3, TIMA; kSchemeWrite writes
+// them; others do nothing.
+inline constexpr std::int16_t kSchemeRead = 1;
+inline constexpr std::int16_t kSchemeWrite = 2;
 void FILEMASC(Machine& m, std::int16_t TIPO, std::int16_t& TIMA, std::int16_t& C1, std::int16_t& C2,
               std::int16_t& C3);
 
