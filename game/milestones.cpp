@@ -126,7 +126,7 @@ void MoonApproach(Round& r) {
   if (r.TK > kApproachCountCeiling) r.TK = static_cast<std::int16_t>(r.TK - kApproachCountDrop);
   // The flame of normal flight goes: the rocket turns over for landing.
   if (r.TK == 1) m.PutImage(r.J + kRocketBaseX, kFlameWipeY, r.SPAZ, PutAction::kCopy);
-  const auto top = static_cast<std::int16_t>(std::clamp<int>(r.JA, 0, kMoonLowestJA));
+  const int top = std::clamp<int>(r.JA, 0, kMoonLowestJA);
   for (int x = kMoonFirstX; x <= kMoonLastX; x += kMoonTileWidth) {
     VISGRAF(m, x, top, kSmallPictureWords, PutAction::kCopy, "luna1.grh");
     VISGRAF(m, x, top + kMoonTileHeight, kSmallPictureWords, PutAction::kCopy, "lunat.grh");
