@@ -47,8 +47,8 @@ def key_script(rng, length_s, resume=False):
             # (a crash, the last life's question, the landing).
             return "\n".join(lines) + "\n", 3 + rng.uniform(20, 60)
         if rng.random() < 0.5:
-            lines.append("%.3f s" % (3 + rng.uniform(2.5, 5)))  # saved again, further out
-            t = max(t, 7)
+            t = 3 + rng.uniform(2.5, 5)
+            lines.append("%.3f s" % t)  # saved again, further out
     while t < length_s:
         # Mostly quick presses, now and then a long wait that lets the round run on.
         t += rng.choice([rng.uniform(0.05, 0.6)] * 6 + [rng.uniform(1, 8), rng.uniform(10, 60)])
