@@ -94,6 +94,8 @@ def main():
                         if their_name != my_name and their_name not in allowed:
                             faults.append(f"{rel}:{n}: {my_name} includes {found} ({their_name}): "
                                           f"no arrow from {my_name} to {their_name}")
+    if checked == 0:
+        faults.append("no source file found under the layers' folders")
     for fault in faults:
         print(fault)
     print(f"{checked} files checked against {len(layers)} layers: "

@@ -1,0 +1,3 @@
+// The farewell, which only the program may call.
+#pragma once
+#include "game/round.h"

@@ -1,0 +1,3 @@
+// A round that reaches up for the farewell: the wrong way.
+#pragma once
+#include "app/program.h"
