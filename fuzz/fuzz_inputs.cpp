@@ -69,7 +69,7 @@ const fs::path& Dir() {
 // A game folder with every shipped file, and the shipped player files to put
 // back before each input (a run may save, or change a setting).
 const fs::path& GameDir() {
-  static const fs::path dir = ostrel::PrepareGameDir(Dir() / "game", ostrel::ShippedDataDir(nullptr), true);
+  static const fs::path dir = ostrel::PrepareGameDir(Dir() / "game", OSTREL_DATA_DIR, true);
   return dir;
 }
 
