@@ -21,7 +21,6 @@ constexpr float kAtmosphereKm = 1000;
 constexpr float kLeastSaveKm = 4500;
 constexpr int kSkyBlue = 1;
 constexpr std::int16_t kFrameCountWrap = 100;
-constexpr std::int16_t kLastScheme = 5;
 constexpr std::int16_t kCellBaseFuel = 13000;
 constexpr std::int16_t kSaveMessageFrames = 50;
 constexpr float kTopSpeed = 25000;
@@ -226,7 +225,7 @@ StepOutcome FlightFrame(Round& r) {
   if (r.shared.RALLE == 1) m.PlayMusic(kFastMachinePause);
 
   if (r.X == key::kEnter) {
-    if (++r.TIMA > kLastScheme) r.TIMA = 1;
+    if (++r.TIMA > kSchemeCount) r.TIMA = 1;
     TIPOMAS(m, r.TIMA);
     m.SoundTone(2000, 0.3);
   }

@@ -15,7 +15,7 @@ constexpr std::int16_t kPanelBand = 3;  // band width of the cockpit frames, in 
 struct Scheme {
   std::int16_t fill, light, dark;
 };
-constexpr std::array<Scheme, 5> kSchemes = {{
+constexpr std::array<Scheme, kSchemeCount> kSchemes = {{
     {7, 15, 8},  // 1 grey steel
     {9, 11, 1},  // 2 blue
     {6, 14, 4},  // 3 brass

@@ -17,6 +17,8 @@ void RECTANGLE(Machine& m, std::int16_t X1, std::int16_t Y1, std::int16_t X2, st
                std::int16_t CFON, std::int16_t CBOR1, std::int16_t CBOR2);
 // The cockpit panels of the game screen in the colours C1 (fill), C2 (light), C3 (dark).
 void MASCHERE(Machine& m, std::int16_t C1, std::int16_t C2, std::int16_t C3);
+// The cockpit colour schemes the player cycles through, 1 to kSchemeCount.
+inline constexpr std::int16_t kSchemeCount = 5;
 // Applies colour scheme TIMA (1 to 5) to the cockpit and stores it in masche.tip.
 void TIPOMAS(Machine& m, std::int16_t TIMA);
 // TIPO kSchemeRead reads masche.tip into C1, C2, C3, TIMA; kSchemeWrite writes
