@@ -137,8 +137,9 @@ TEST(FilesRun, OutputsToAFifoAndToStdoutAreWrittenInPlace) {
   EXPECT_NE(log.find(" 1100\n"), std::string::npos) << "the farewell's last tone";
   EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
 
-  // stdout is the pipe the test reads.
-  ProgramRun out = run.Go("0.5 Esc\n", "--text-dump end:/dev/stdout");
+  // stdout is the pipe the test reads. (Named through /proc, where nothing
+  // can be renamed: a write that went wrong could not replace a system file.)
+  ProgramRun out = run.Go("0.5 Esc\n", "--text-dump end:/proc/self/fd/1");
   EXPECT_EQ(out.status, 0) << out.out;
   EXPECT_NE(out.out.find("# ostrel text dump: mode 0"), std::string::npos) << out.out;
 }
