@@ -65,6 +65,13 @@ TEST_P(StartFolder, ChoosesAFolderItCanSaveIn) {
   if (c.read_only) {
     fs::create_directories(xdg);
     fs::permissions(xdg, fs::perms::all);
+    // The build's own data folder may lie where nobody may look (a clone in
+    // root's home): nobody reads the shipped files from a copy it can reach.
+    if (!c.shipped_here) {
+      const fs::path shipped = tmp.path() / "shipped";
+      FillWithGame(shipped);
+      env += " OSTREL_DATA_DIR=" + shipped.string();
+    }
     env += " setpriv --reuid=65534 --regid=65534 --clear-groups";
   }
   const std::string proce_before = c.holds_game ? ReadFile(here / "proce.tip") : "";
