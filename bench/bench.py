@@ -265,9 +265,11 @@ def run_window(ostrel, first_picture, runs, work, seconds):
 
 def run_sound(ostrel, first_picture, runs, work):
     """Enter in the menu sounds the level tone: from the key press to the
-    tone's first sample handed to the sound device."""
+    tone's first sample handed to the sound device. SDL's disk driver takes
+    the samples in real time and writes them to a file in steps of 4 KiB; the
+    moments each step lands date every sample within a fraction of a buffer."""
     import struct
-    delays, buffer_ms = [], None
+    delays = []
     for _ in range(runs):
         audio = os.path.join(work, "latency.raw")
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
@@ -275,49 +277,49 @@ def run_sound(ostrel, first_picture, runs, work):
         out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "640"], capture_output=True,
                              text=True, env=env).stdout.split()
         pid = int(out[0])
+        growth, pressed = [], None
         try:
             window = find_window()
             time.sleep(0.5)
-            key(window, "Return")
+            key(window, "Return")  # slow machine
             time.sleep(0.5)
-            key(window, "x")
+            key(window, "x")  # the menu
             time.sleep(1.5)
-            # Where the device stands in real time: the file grows as the
-            # device takes each buffer.
-            growth = []
             t_end = time.perf_counter() + 1.2
-            pressed = None
+            last = -1
             while time.perf_counter() < t_end:
                 now = time.perf_counter()
-                growth.append((now, os.path.getsize(audio)))
+                size = os.path.getsize(audio)
+                if size != last:
+                    growth.append((now, size))
+                    last = size
                 if pressed is None and now > t_end - 1.0:
-                    subprocess.Popen(["xdotool", "key", "Return"])
+                    # The key goes down as xdotool ends.
+                    subprocess.run(["xdotool", "keydown", "--delay", "0", "Return"])
                     pressed = time.perf_counter()
-                time.sleep(0.0005)
+                time.sleep(0.0003)
+            subprocess.run(["xdotool", "keyup", "Return"])
         finally:
             os.kill(pid, 15)
             time.sleep(0.5)
         with open(audio, "rb") as f:
             data = f.read()
+        shutil.rmtree(d, ignore_errors=True)
         samples = struct.unpack("<%df" % (len(data) // 4), data)
-        start_byte = next((b for t, b in growth if t >= pressed), None)
-        first = next((i for i in range(start_byte // 4, len(samples)) if abs(samples[i]) > 0.02), None)
+        before = [b for t, b in growth if t <= pressed]
+        if not before:
+            continue
+        first = next((i for i in range(before[-1] // 4, len(samples)) if abs(samples[i]) > 0.02), None)
         if first is None:
             continue
-        handed = next((t for t, b in growth if b > first * 4), None)
-        if handed is None:
-            continue
-        # Buffers the device takes: the steps of the file's growth.
-        steps = sorted({b2 - b1 for (_, b1), (_, b2) in zip(growth, growth[1:]) if b2 > b1})
-        if steps:
-            buffer_ms = steps[0] / 4 / 48.0
-        delays.append((handed - pressed) * 1000.0)
-        shutil.rmtree(d, ignore_errors=True)
-    rows = [("key to the first sample handed to the device", spread(delays, "%.0f")),
-            ("the device's buffer (played after it is handed over)", "%.1f" % buffer_ms if buffer_ms else "-"),
-            ("key to sound on a device with that buffer",
-             spread([x + (buffer_ms or 0) for x in delays], "%.0f"))]
-    return ("Key press to sound (ms)", ["", "ms"], rows)
+        # The moment the sample was handed over, between the two steps around it.
+        for (t1, b1), (t2, b2) in zip(growth, growth[1:]):
+            if b1 < first * 4 + 4 <= b2:
+                delays.append((t1 + (t2 - t1) * (first * 4 + 4 - b1) / (b2 - b1) - pressed) * 1000.0)
+                break
+    rows = [("Enter in the menu to the first sample of its tone handed to the device", spread(delays, "%.0f"))]
+    return ("Key press to sound (ms; a real device plays a sample one or two of its periods after it is "
+            "handed over: the program asks for 256 samples, 5.3 ms)", ["", "ms"], rows)
 
 
 # ---------------------------------------------------------------- output

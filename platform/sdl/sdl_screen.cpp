@@ -79,6 +79,9 @@ bool Screen::Open(int width, bool fullscreen, std::string& error) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool drawn = false;
   if (asked && *asked) {
+    // SDL's software renderer draws into the window's own pixels, not into
+    // an OpenGL context's texture standing in for them.
+    if (std::string(asked) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     drawn = UseRenderer(false);
   } else if (HasGraphicsCard() && UseRenderer(true)) {
     if (DrawnByProcessor(renderer_)) {

@@ -7,11 +7,14 @@ namespace ostrel {
 namespace {
 
 constexpr Duration kAudioJumpLimit = std::chrono::milliseconds(250);
-// Share of the gap between the sound device's clock and machine time made
-// good at each buffer: a device whose clock runs a few per cent fast or slow
-// is kept in step by moving its time a fraction of a millisecond a buffer,
-// which no ear hears, instead of cutting a tone.
-constexpr double kAudioSlew = 0.1;
+// The sound device's clock runs a little fast or slow against real time (a
+// few per cent): at each buffer the speaker makes good a share of the gap
+// between its time and machine time, and learns the device's rate from what
+// stays, so that it keeps step with no gap left over. It moves its time a
+// fraction of a millisecond a buffer, which no ear hears, instead of cutting
+// a tone.
+constexpr double kAudioSlew = 0.2;
+constexpr double kAudioRateLearning = 0.01;
 // The device takes 256 samples at a time (5.3 ms). The speaker plays this far
 // behind the machine: a tone is always in its schedule before its first
 // sample is made, even the shortest ones of top speed queued while the device
@@ -79,7 +82,8 @@ void Speaker::Render(float* out, int n) {
   if (audio_time_s_ < 0 || std::abs(gap) > ToSeconds(kAudioJumpLimit)) {
     audio_time_s_ = expected;
   } else {
-    audio_time_s_ += gap * kAudioSlew;
+    device_drift_s_ += gap * kAudioRateLearning;
+    audio_time_s_ += gap * kAudioSlew + device_drift_s_;
   }
   const double dt = 1.0 / kAudioRate;
   const double sub_dt = dt / kOversample;
