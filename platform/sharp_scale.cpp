@@ -56,49 +56,48 @@ void SharpScale::Configure(int src_w, int src_h, int out_w, int out_h) {
   held_[0] = held_[1] = -1;
 }
 
-void SharpScale::OutputRowsOf(int first, int last, int& out_begin, int& out_end) const {
-  out_begin = out_h();
-  out_end = 0;
-  for (int i = 0; i < out_h(); ++i) {
-    const Tap& t = y_[static_cast<std::size_t>(i)];
-    const bool shows = (t.a >= first && t.a <= last) || (t.w != 0 && t.b >= first && t.b <= last);
-    if (!shows) continue;
-    out_begin = std::min(out_begin, i);
-    out_end = i + 1;
-  }
-  if (out_end <= out_begin) out_begin = out_end = 0;
+void SharpScale::Shown(const std::vector<Tap>& taps, int first, int last, int& begin, int& end) {
+  // Along an axis both a tap's pixels grow with the output position.
+  auto lo = std::partition_point(taps.begin(), taps.end(),
+                                 [&](const Tap& t) { return (t.w ? t.b : t.a) < first; });
+  auto hi = std::partition_point(lo, taps.end(), [&](const Tap& t) { return t.a <= last; });
+  begin = static_cast<int>(lo - taps.begin());
+  end = static_cast<int>(hi - taps.begin());
+  if (end < begin) end = begin;
 }
 
-void SharpScale::ScaleRow(const std::uint32_t* src_row, std::uint32_t* out) const {
-  const int n = out_w();
-  for (int i = 0; i < n; ++i) {
+void SharpScale::ScaleRow(const std::uint32_t* src_row, int x0, int x1, std::uint32_t* out) const {
+  for (int i = x0; i < x1; ++i) {
     const Tap& t = x_[static_cast<std::size_t>(i)];
     out[i] = Blend(src_row[t.a], src_row[t.b], t.w);
   }
 }
 
-const std::uint32_t* SharpScale::Row(const std::uint32_t* src, int s, int keep) {
+const std::uint32_t* SharpScale::Row(const std::uint32_t* src, int s, int keep, int x0, int x1) {
   for (int k = 0; k < 2; ++k)
     if (held_[k] == s) return rows_[k].data();
   const int slot = held_[0] == keep ? 1 : 0;
-  ScaleRow(src + static_cast<std::size_t>(s) * static_cast<std::size_t>(src_w_), rows_[slot].data());
+  ScaleRow(src + static_cast<std::size_t>(s) * static_cast<std::size_t>(src_w_), x0, x1, rows_[slot].data());
   held_[slot] = s;
   return rows_[slot].data();
 }
 
-void SharpScale::Scale(const std::uint32_t* src, int out_begin, int out_end, std::uint32_t* dst, int pitch) {
-  const int n = out_w();
+void SharpScale::Scale(const std::uint32_t* src, int y0, int y1, int x0, int x1, std::uint32_t* dst, int pitch) {
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, out_w());
+  if (x1 <= x0) return;
+  const std::size_t n = static_cast<std::size_t>(x1 - x0);
   held_[0] = held_[1] = -1;  // a new frame may have new pixels in any row
-  for (int i = std::max(out_begin, 0); i < std::min(out_end, out_h()); ++i) {
+  for (int i = std::max(y0, 0); i < std::min(y1, out_h()); ++i) {
     const Tap& t = y_[static_cast<std::size_t>(i)];
     std::uint32_t* out = dst + static_cast<std::size_t>(i) * static_cast<std::size_t>(pitch);
-    const std::uint32_t* a = Row(src, t.a, t.b);
+    const std::uint32_t* a = Row(src, t.a, t.b, x0, x1);
     if (t.w == 0) {
-      std::memcpy(out, a, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+      std::memcpy(out + x0, a + x0, n * sizeof(std::uint32_t));
       continue;
     }
-    const std::uint32_t* b = Row(src, t.b, t.a);
-    for (int x = 0; x < n; ++x) out[x] = Blend(a[x], b[x], t.w);
+    const std::uint32_t* b = Row(src, t.b, t.a, x0, x1);
+    for (int x = x0; x < x1; ++x) out[x] = Blend(a[x], b[x], t.w);
   }
 }
 

@@ -19,12 +19,18 @@ class SharpScale {
   int out_w() const { return static_cast<int>(x_.size()); }
   int out_h() const { return static_cast<int>(y_.size()); }
 
-  // The output rows that show source rows first to last (inclusive), as
-  // [first output row, end output row).
-  void OutputRowsOf(int first, int last, int& out_begin, int& out_end) const;
-  // Writes output rows [out_begin, out_end) of `src` (0xRRGGBB, src_w a row)
-  // into `dst` (0xRRGGBB, `pitch` pixels a row; dst points at output row 0).
-  void Scale(const std::uint32_t* src, int out_begin, int out_end, std::uint32_t* dst, int pitch);
+  // The output rows (columns) that show source rows (columns) first to last
+  // (inclusive), as [first output row, end output row).
+  void OutputRowsOf(int first, int last, int& out_begin, int& out_end) const {
+    Shown(y_, first, last, out_begin, out_end);
+  }
+  void OutputColumnsOf(int first, int last, int& out_begin, int& out_end) const {
+    Shown(x_, first, last, out_begin, out_end);
+  }
+  // Writes output rows [y0, y1), columns [x0, x1), of `src` (0xRRGGBB, src_w
+  // a row) into `dst` (0xRRGGBB, `pitch` pixels a row; dst points at output
+  // pixel (0, 0)).
+  void Scale(const std::uint32_t* src, int y0, int y1, int x0, int x1, std::uint32_t* dst, int pitch);
 
  private:
   // One output pixel along an axis: source pixel `a`, blended towards `b` by w/256.
@@ -33,10 +39,11 @@ class SharpScale {
     int w = 0;
   };
   static std::vector<Tap> Axis(int src, int out, int whole);
-  void ScaleRow(const std::uint32_t* src_row, std::uint32_t* out) const;
+  static void Shown(const std::vector<Tap>& taps, int first, int last, int& begin, int& end);
+  void ScaleRow(const std::uint32_t* src_row, int x0, int x1, std::uint32_t* out) const;
   // Source row s scaled across, in one of the two row buffers; the one
   // holding source row `keep` is left alone.
-  const std::uint32_t* Row(const std::uint32_t* src, int s, int keep);
+  const std::uint32_t* Row(const std::uint32_t* src, int s, int keep, int x0, int x1);
 
   int src_w_ = 0, src_h_ = 0;
   std::vector<Tap> x_, y_;

@@ -149,13 +149,16 @@ void Screen::Draw(const Machine& m) {
   // The bands of output rows that show rows of the machine's picture drawn
   // on since the last present, and not drawn over with the same pixels.
   std::vector<SDL_Rect> bands;
-  auto add_band = [&](int y0, int y1) {
-    if (y1 <= y0) return;
+  auto add_band = [&](int y0, int y1, int x0, int x1) {
+    if (y1 <= y0 || x1 <= x0) return;
     if (!bands.empty() && y0 <= bands.back().y + bands.back().h) {
       SDL_Rect& last = bands.back();
+      const int right = std::max(last.x + last.w, x1);
       last.h = std::max(last.y + last.h, y1) - last.y;
+      last.x = std::min(last.x, x0);
+      last.w = right - last.x;
     } else {
-      bands.push_back(SDL_Rect{0, y0, area_.w, y1 - y0});
+      bands.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
     }
   };
   if (whole) {
@@ -163,27 +166,37 @@ void Screen::Draw(const Machine& m) {
     m.Render(shown_, rw, rh);
     shown_w_ = w;
     shown_h_ = h;
-    add_band(0, area_.h);
+    add_band(0, area_.h, 0, area_.w);
   } else {
     const std::size_t row = static_cast<std::size_t>(w);
     frame_.resize(shown_.size());
-    auto changed = [&](int y) {
+    // The columns of row y drawn over with other pixels, as [left, right].
+    auto changed = [&](int y, int& left, int& right) {
       if (m.RowVersion(y) <= shown_version_) return false;
       m.RenderRows(frame_, y, y + 1);
-      if (std::memcmp(&frame_[y * row], &shown_[y * row], row * 4) == 0) return false;
-      std::memcpy(&shown_[y * row], &frame_[y * row], row * 4);
+      const std::uint32_t* now = &frame_[y * row];
+      std::uint32_t* was = &shown_[y * row];
+      if (std::memcmp(now, was, row * 4) == 0) return false;
+      int l = 0, r = w - 1;
+      while (now[l] == was[l]) ++l;
+      while (now[r] == was[r]) --r;
+      std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
+      left = std::min(left, l);
+      right = std::max(right, r);
       return true;
     };
     for (int y = 0; y < h;) {
-      if (!changed(y)) {
+      int left = w, right = -1;
+      if (!changed(y, left, right)) {
         ++y;
         continue;
       }
       int end = y + 1;
-      while (end < h && changed(end)) ++end;
-      int y0 = 0, y1 = 0;
+      while (end < h && changed(end, left, right)) ++end;
+      int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
       scale_.OutputRowsOf(y, end - 1, y0, y1);
-      add_band(y0, y1);
+      scale_.OutputColumnsOf(left, right, x0, x1);
+      add_band(y0, y1, x0, x1);
       y = end;
     }
     if (bands.empty()) return;
@@ -196,7 +209,8 @@ void Screen::Draw(const Machine& m) {
     if (whole)
       for (int y = 0; y < out_h; ++y) std::fill_n(pixels + y * pitch, out_w, 0u);
     for (SDL_Rect& band : bands) {
-      scale_.Scale(shown_.data(), band.y, band.y + band.h, pixels + area_.y * pitch + area_.x, pitch);
+      scale_.Scale(shown_.data(), band.y, band.y + band.h, band.x, band.x + band.w,
+                   pixels + area_.y * pitch + area_.x, pitch);
       band.x += area_.x;
       band.y += area_.y;
     }
@@ -218,8 +232,8 @@ void Screen::Draw(const Machine& m) {
     bands.assign(1, SDL_Rect{0, 0, area_.w, area_.h});
   }
   for (const SDL_Rect& band : bands) {
-    scale_.Scale(shown_.data(), band.y, band.y + band.h, scaled_.data(), area_.w);
-    SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w], area_.w * 4);
+    scale_.Scale(shown_.data(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
+    SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w + band.x], area_.w * 4);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
