@@ -159,7 +159,7 @@ TEST(Collision, TooFastOnTheMoonSetsTheRocketBack) {
   }
 }
 
-TEST(RoundToTheMoon, ATouchAt100KmhIsTooFastAndSetsTheRocketBack) {
+TEST(CollisionsInARound, ATouchAt100KmhIsTooFastAndSetsTheRocketBack) {
   Rig rig;
   const auto run = PlayResumed(rig, NearTheMoon("100"), "", 12);
   ASSERT_EQ(run.error, "");
@@ -171,7 +171,7 @@ TEST(RoundToTheMoon, ATouchAt100KmhIsTooFastAndSetsTheRocketBack) {
   EXPECT_LT(km, 316000);
 }
 
-TEST(RoundToTheMoon, ACollisionWithLivesLeftRestartsTheFlight) {
+TEST(CollisionsInARound, ACollisionWithLivesLeftRestartsTheFlight) {
   Rig rig;
   rig.Write("nuvo.grh", SolidPicture(40, 13, 7));
   const auto run = PlayResumed(rig, CloudAboveTheRocket("-2"), "", 9);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing;
 
-TEST(Landing, ASlowTouchOfTheMoonWins) {
+TEST(Endings, ASlowTouchOfTheMoonWins) {
   RoundRig t(3, "8 s\n");
   Round& r = t.round();
   r.RZ = 1, r.TK = 30, r.J = -40;
@@ -32,7 +32,7 @@ TEST(Landing, ASlowTouchOfTheMoonWins) {
   EXPECT_EQ(ToneFrequencies(t.m()), tune);
 }
 
-TEST(RoundToTheMoon, ASlowTouchOfTheMoonLands) {
+TEST(EndingsInARound, ASlowTouchOfTheMoonLands) {
   for (const char* answer : {"s", "n"}) {
     Rig rig;
     const auto run = PlayResumed(rig, NearTheMoon("90"), std::string("20 ") + answer + "\n", 30);
@@ -44,7 +44,7 @@ TEST(RoundToTheMoon, ASlowTouchOfTheMoonLands) {
   }
 }
 
-TEST(Collision, TheLastLifeAsksAndTheWreckFlickersUntilSOrN) {
+TEST(Endings, TheLastLifeAsksAndTheWreckFlickersUntilSOrN) {
   struct Case {
     const char* keys;
     StepOutcome outcome;
@@ -66,7 +66,7 @@ TEST(Collision, TheLastLifeAsksAndTheWreckFlickersUntilSOrN) {
   }
 }
 
-TEST(RoundToTheMoon, TheLastLifeAsksWhileTheWreckFlickers) {
+TEST(EndingsInARound, TheLastLifeAsksWhileTheWreckFlickers) {
   struct Case {
     const char* keys;
     RoundEnd end;
@@ -97,7 +97,7 @@ TEST(RoundToTheMoon, TheLastLifeAsksWhileTheWreckFlickers) {
   }
 }
 
-TEST(FuelOut, AnEmptyTankEndsTheRound) {
+TEST(Endings, AnEmptyTankEndsTheRound) {
   RoundRig t(3, "12 s\n");
   Round& r = t.round();
   r.CARB = 6;
@@ -117,7 +117,7 @@ TEST(FuelOut, AnEmptyTankEndsTheRound) {
   EXPECT_EQ(tones.size(), 30u);
 }
 
-TEST(RoundToTheMoon, AnEmptyTankEndsTheRound) {
+TEST(EndingsInARound, AnEmptyTankEndsTheRound) {
   for (const char* answer : {"s", "n"}) {
     Rig rig;
     const auto saved = SavedGameText({{"CARB", "6"}, {"COCAR", "13400"}});
@@ -130,7 +130,7 @@ TEST(RoundToTheMoon, AnEmptyTankEndsTheRound) {
   }
 }
 
-TEST(Round, EscAnsweredNoFliesOnAndYesEndsTheRound) {
+TEST(EndingsInARound, EscAnsweredNoFliesOnAndYesEndsTheRound) {
   Rig rig;
   rig.Write("salva.dt", SavedGameFixture());
   FieldLog question;

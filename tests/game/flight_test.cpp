@@ -245,7 +245,7 @@ TEST(Flight, GaugeCellsGivenBackNeverLeaveTheScreen) {
   EXPECT_EQ(rig.m().Foreground(), 10);
 }
 
-TEST(Round, PauseWaitsAndEscEndingItAsksAtOnce) {
+TEST(FlightInARound, PauseWaitsAndEscEndingItAsksAtOnce) {
   Rig rig;
   rig.Write("salva.dt", SavedGameFixture());
   FieldLog pause;
@@ -267,7 +267,7 @@ TEST(Round, PauseWaitsAndEscEndingItAsksAtOnce) {
   EXPECT_EQ(*run->end, RoundEnd::kPlayOn);
 }
 
-TEST(Round, EnterAfterTheLastSchemeGivesTheFirst) {
+TEST(FlightInARound, EnterAfterTheLastSchemeGivesTheFirst) {
   Rig rig;
   rig.Write("salva.dt", SavedGameFixture());
   rig.Write("masche.tip", "3,11,1,5\r\n");
@@ -276,7 +276,7 @@ TEST(Round, EnterAfterTheLastSchemeGivesTheFirst) {
   EXPECT_EQ(rig.Read("masche.tip"), "7,15,8,1\r\n");
 }
 
-TEST(Round, SpeedOnThePanelAfterTheLaunch) {
+TEST(FlightInARound, SpeedOnThePanelAfterTheLaunch) {
   Rig rig;
   FieldLog speed;
   auto run = PlayRound(rig, "16.5 Down\n17.5 Up\n", 18.5, NewRound(3), [&](Machine& m) {
@@ -287,7 +287,7 @@ TEST(Round, SpeedOnThePanelAfterTheLaunch) {
   EXPECT_EQ(tail, (std::vector<std::string>{"542    ", "0      ", "1092   "}));
 }
 
-TEST(Round, NewRoundHintGoesInTheThirtiethFrame) {
+TEST(FlightInARound, NewRoundHintGoesInTheThirtiethFrame) {
   Rig rig;
   long hint_gone_at_km = -1;
   auto run = PlayRound(rig, "", 30, NewRound(3), [&](Machine& m) {
@@ -299,7 +299,7 @@ TEST(Round, NewRoundHintGoesInTheThirtiethFrame) {
   EXPECT_EQ(hint_gone_at_km, 29);
 }
 
-TEST(Round, AFastMachinePausesInEveryFrame) {
+TEST(FlightInARound, AFastMachinePausesInEveryFrame) {
   for (std::int16_t fast : {0, 1}) {
     Rig rig;
     rig.Write("salva.dt", SavedGameFixture());
@@ -322,7 +322,7 @@ TEST(Round, AFastMachinePausesInEveryFrame) {
 
 // Random keys, biased to speed up, through every phase of the flight: the round
 // never stops with an error and never hangs.
-TEST(RoundToTheMoon, LongRunsOfRandomKeysThroughEveryPhase) {
+TEST(FlightInARound, LongRunsOfRandomKeysThroughEveryPhase) {
   const std::vector<std::map<std::string, std::string>> starts = {
       {{"ZTER", "1500"}, {"JL", "2"}},
       {{"ZTER", "3690"}, {"JL", "2"}},

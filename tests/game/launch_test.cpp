@@ -149,7 +149,7 @@ TEST(Launch, PlacementEndsWhereNoSpacingIsPossible) {
   }
 }
 
-TEST(WholeRound, LiftOffThenQuitToTheMenu) {
+TEST(Launch, LiftOffThenQuitToTheMenu) {
   Rig rig;
   rig.Keys(std::string(kToTheMenu) + "0.5 Space\n17 s\n18 Esc\n18.5 s\n", 20);
   EXPECT_EQ(rig.RunProgram(), kExitStillRunning);

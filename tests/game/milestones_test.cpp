@@ -254,7 +254,7 @@ TEST(Milestones, AnApproachThatGoesOnForeverNeverOverflowsItsCount) {
   EXPECT_NO_THROW(MilestonePass(r));
 }
 
-TEST(RoundToTheMoon, TheMeteorPhaseBeginsBetween3700And4000Km) {
+TEST(MilestonesInARound, TheMeteorPhaseBeginsBetween3700And4000Km) {
   struct Case {
     const char* zter;
     bool switches;
@@ -274,7 +274,7 @@ TEST(RoundToTheMoon, TheMeteorPhaseBeginsBetween3700And4000Km) {
   }
 }
 
-TEST(RoundToTheMoon, TheMixesChangeAtTheirMilestones) {
+TEST(MilestonesInARound, TheMixesChangeAtTheirMilestones) {
   struct Case {
     const char* from;
     std::map<std::string, std::string> before, after;
@@ -305,7 +305,7 @@ TEST(RoundToTheMoon, TheMixesChangeAtTheirMilestones) {
   }
 }
 
-TEST(RoundToTheMoon, BonusLives) {
+TEST(MilestonesInARound, BonusLives) {
   struct Case {
     bool second;
     const char* nn;
@@ -332,7 +332,7 @@ TEST(RoundToTheMoon, BonusLives) {
   }
 }
 
-TEST(RoundToTheMoon, TheLandingAdviceWaitsThenTheFieldIsEmptyAndSavingRefused) {
+TEST(MilestonesInARound, TheLandingAdviceWaitsThenTheFieldIsEmptyAndSavingRefused) {
   const auto saved = SavedGameText(With(
       kTopSpeed, {{"ZTER", "329990"}, {"PIU", "4"}, {"UG", "3"}, {"HI", "5"}, {"KUN", "2"}, {"JI", "1"}}));
   {

@@ -22,7 +22,7 @@ int LineCount(const std::string& text) {
 
 constexpr const char* kToTheMenu = "0.1 Enter\n0.3 x\n";
 
-TEST(Round, SaveRefusedNearTheEarth) {
+TEST(SavingARound, SaveRefusedNearTheEarth) {
   Rig rig;
   rig.Write("confil.dt", "0\r\n");
   FieldLog message;
@@ -36,7 +36,7 @@ TEST(Round, SaveRefusedNearTheEarth) {
   EXPECT_EQ(rig.Read("confil.dt"), "0\r\n");
 }
 
-TEST(Round, RefusalInRed) {
+TEST(SavingARound, RefusalInRed) {
   Rig rig;
   auto run = PlayRound(rig, "17 s\n", 17.5, NewRound(3));
   const std::string text = "Operazione non consentita in partenza o atterraggio!!!";
@@ -44,7 +44,7 @@ TEST(Round, RefusalInRed) {
   EXPECT_EQ(run->m().Cell(24, 14).fg, 12);
 }
 
-TEST(Round, SavedGameHasALineForEveryObstacle) {
+TEST(SavingARound, SavedGameHasALineForEveryObstacle) {
   for (int count : {3, 4, 5}) {
     Rig rig;
     rig.Write("salva.dt", SavedGameFixture({}, count));
@@ -70,7 +70,7 @@ TEST(Round, SavedGameHasALineForEveryObstacle) {
   }
 }
 
-TEST(Round, AtExactly4500KmTheSaveKeyDoesNothing) {
+TEST(SavingARound, AtExactly4500KmTheSaveKeyDoesNothing) {
   Rig rig;
   const std::string fixture = SavedGameFixture({{"ZTER", "4499"}});
   rig.Write("salva.dt", fixture);
@@ -82,7 +82,7 @@ TEST(Round, AtExactly4500KmTheSaveKeyDoesNothing) {
   EXPECT_EQ(Cells(run->m(), 24, 14, 2), "  ");
 }
 
-TEST(Round, ResumedRoundShowsWhatWasSaved) {
+TEST(SavingARound, ResumedRoundShowsWhatWasSaved) {
   Rig rig;
   rig.Write("salva.dt", SavedGameFixture({{"NN", "-2"}, {"CARB", "6"}, {"U", "30"}}));
   long hint_gone_at_km = -1;
@@ -110,7 +110,7 @@ TEST(Round, ResumedRoundShowsWhatWasSaved) {
   EXPECT_EQ(hint_gone_at_km, 5000 + 139) << "the hint goes in the 140th frame";
 }
 
-TEST(WholeRound, SavedInOneRunResumedInTheNext) {
+TEST(SavingARound, SavedInOneRunResumedInTheNext) {
   Rig rig;
   rig.Write("salva.dt", SavedGameFixture({{"ZTER", "9000"}, {"ZLUN", "331000"}, {"NN", "3"}}, 4));
   rig.Write("confil.dt", "1\r\n");
