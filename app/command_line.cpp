@@ -98,17 +98,46 @@ const OptionRow kOptions[] = {
        const double w = Number("window-width", v, kMinWindowWidth, kMaxWindowWidth);
        if (w != std::floor(w)) Refuse("window-width", "'" + v + "' is not a whole number of pixels");
        o.sdl.window_width = static_cast<int>(w);
+       o.sdl.window_height = 0;  // 3/4 of the width
      }},
     {"fullscreen", nullptr, For::kWindow, "fill the screen", [](Options& o, const std::string&) { o.sdl.fullscreen = true; }},
     {"volume", "PERCENT", For::kWindow, "loudness of the speaker, 0 to 100 (default 25)",
      [](Options& o, const std::string& v) { o.sdl.volume = Number("volume", v, 0, 100) / 100.0; }},
+    {"mute", nullptr, For::kWindow, "start with the speaker muted (F10 switches it)",
+     [](Options& o, const std::string&) { o.sdl.mute = true; }},
+    {"scaling", "fit|integer", For::kWindow,
+     "how the picture fills the window: fit (sharp, to the window's\n"
+     "size; the default) or integer (whole multiples only, black borders)",
+     [](Options& o, const std::string& v) {
+       if (v != "fit" && v != "integer") Refuse("scaling", "'" + v + "' is neither fit nor integer");
+       o.sdl.integer_scaling = v == "integer";
+     }},
+    {"focus-pause", "on|off", For::kWindow,
+     "on (the default): the game stands still while the window is in\n"
+     "the background; off: it plays on",
+     [](Options& o, const std::string& v) {
+       if (v != "on" && v != "off") Refuse("focus-pause", "'" + v + "' is neither on nor off");
+       o.sdl.focus_pause = v == "on";
+     }},
+    {"record", "FILE", For::kWindow, "write the run's keys to FILE, a key script that --replay\nor --headless --keys plays back",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) Refuse("record", "the file's name is empty");
+       o.record = v;
+     }},
+    {"replay", "FILE", For::kWindow, "play back a recorded run (Esc or closing the window stops it)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) Refuse("replay", "the file's name is empty");
+       o.replay = v;
+     }},
     {"headless", nullptr, For::kBoth, "no window: virtual time, keys from a script",
      [](Options& o, const std::string&) { o.headless = true; }},
     {"keys", "FILE", For::kHeadless, "key script (lines of 'TIME KEY')",
      [](Options& o, const std::string& v) { o.keys = v; }},
     {"screenshot", "T:FILE", For::kHeadless, "write the screen as PNG at machine time T (or 'end'); repeatable",
      [](Options& o, const std::string& v) { o.captures.push_back(CaptureAt(Capture::Kind::kPng, "screenshot", v)); }},
-    {"text-dump", "T:FILE", For::kHeadless, "write the text grid at machine time T (or 'end'); repeatable",
+    {"text-dump", "T:FILE", For::kBoth,
+     "write the text grid at machine time T (or 'end'; the window:\n"
+     "'end' only); repeatable",
      [](Options& o, const std::string& v) { o.captures.push_back(CaptureAt(Capture::Kind::kText, "text-dump", v)); }},
     {"sound-log", "FILE", For::kHeadless, "write every sound item at the end of the run",
      [](Options& o, const std::string& v) { o.sound_log = v; }},
@@ -123,13 +152,13 @@ std::string Word(char** argv, int index) { return index >= 1 && argv[index] ? ar
 
 }  // namespace
 
-Options ParseCommandLine(int argc, char** argv) {
+Options ParseCommandLine(int argc, char** argv, Options start) {
   std::vector<option> longopts;
   for (int i = 0; i < kOptionCount; ++i)
     longopts.push_back({kOptions[i].name, kOptions[i].value ? required_argument : no_argument, nullptr, i});
   longopts.push_back({nullptr, 0, nullptr, 0});
 
-  Options o;
+  Options o = std::move(start);
   std::vector<bool> given(kOptionCount, false);
   optind = 0;  // start afresh (also resets getopt's own state)
   opterr = 0;  // the messages are ours
@@ -156,6 +185,10 @@ Options ParseCommandLine(int argc, char** argv) {
   }
   if (optind < argc) throw UsageError("unexpected argument '" + std::string(argv[optind]) + "'");
   if (o.help || o.version) return o;
+  if (o.record && o.replay) throw UsageError("--record and --replay do not go together");
+  if (!o.headless)
+    for (const Capture& c : o.captures)
+      if (c.at) throw UsageError("--text-dump in the window is written at the end only ('end:FILE')");
   for (int i = 0; i < kOptionCount; ++i) {
     if (!given[static_cast<std::size_t>(i)]) continue;
     const std::string name = std::string("--") + kOptions[i].name;

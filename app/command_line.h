@@ -26,6 +26,8 @@ struct Options {
   std::vector<Capture> captures;
   std::optional<std::filesystem::path> sound_log;
   std::optional<Time> until;
+  std::optional<std::filesystem::path> record;  // window: write the run's keys here
+  std::optional<std::filesystem::path> replay;  // window: play back these recorded keys
 };
 
 // A command line the program cannot run: the message says which option and why.
@@ -35,8 +37,9 @@ class UsageError : public std::invalid_argument {
 };
 
 // Reads the command line (GNU style: "--opt VALUE" or "--opt=VALUE", "--"
-// ends the options). Throws UsageError.
-Options ParseCommandLine(int argc, char** argv);
+// ends the options) over the options `start` already holds (the window's
+// remembered settings). Throws UsageError.
+Options ParseCommandLine(int argc, char** argv, Options start = {});
 
 // The usage text printed by --help, made from the option table.
 std::string UsageText();

@@ -4,6 +4,7 @@
 // virtual time with keys from a script, and writes screenshots, text dumps and
 // a sound log (see README.md).
 #include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/game_dir.h"
+#include "app/port_config.h"
 #include "app/program.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_face.h"
@@ -35,6 +37,65 @@ double LocalTimeOfDay() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
 }
 
+std::string ReadScript(const std::filesystem::path& path, const char* what) {
+  const ostrel::FileRead read = ostrel::ReadWholeFile(path);
+  if (!read)
+    throw std::invalid_argument(std::string("cannot read the ") + what + " " + path.string() + ": " +
+                                ostrel::Describe(read.error, read.sys_errno));
+  return read.bytes;
+}
+
+// The window as the remembered settings open it.
+ostrel::SdlOptions WindowOptionsOf(const ostrel::PortConfig& c) {
+  ostrel::SdlOptions s;
+  s.window_width = c.window_width.value_or(0);
+  s.window_height = c.window_width ? c.window_height.value_or(0) : 0;
+  s.window_x = c.window_x;
+  s.window_y = c.window_y;
+  s.fullscreen = c.fullscreen;
+  s.volume = c.volume / 100.0;
+  s.mute = c.mute;
+  s.integer_scaling = c.scaling == ostrel::Scaling::kInteger;
+  s.focus_pause = c.focus_pause;
+  return s;
+}
+
+// The settings a window run started with (the remembered ones, with the
+// command line's over them).
+ostrel::PortConfig ConfigOf(const ostrel::SdlOptions& s) {
+  ostrel::PortConfig c;
+  if (s.window_width > 0) {
+    c.window_width = s.window_width;
+    c.window_height = s.window_height > 0 ? s.window_height : s.window_width * 3 / 4;
+  }
+  c.window_x = s.window_x;
+  c.window_y = s.window_y;
+  c.fullscreen = s.fullscreen;
+  c.volume = static_cast<int>(std::lround(s.volume * 100));
+  c.mute = s.mute;
+  c.scaling = s.integer_scaling ? ostrel::Scaling::kInteger : ostrel::Scaling::kFit;
+  c.focus_pause = s.focus_pause;
+  return c;
+}
+
+// What to remember of a run: what the player changed while it ran; what the
+// command line set only for the run (and nobody changed) keeps its remembered value.
+ostrel::PortConfig ToRemember(const ostrel::PortConfig& file, const ostrel::PortConfig& start,
+                              const ostrel::SdlState& end) {
+  ostrel::PortConfig out = file;
+  auto keep = [](auto& field, const auto& at_start, const auto& at_end) {
+    if (!(at_end == at_start)) field = at_end;
+  };
+  keep(out.window_width, start.window_width, std::optional<int>(end.window_width));
+  keep(out.window_height, start.window_height, std::optional<int>(end.window_height));
+  keep(out.window_x, start.window_x, std::optional<int>(end.window_x));
+  keep(out.window_y, start.window_y, std::optional<int>(end.window_y));
+  keep(out.fullscreen, start.fullscreen, end.fullscreen);
+  keep(out.volume, start.volume, end.volume_percent);
+  keep(out.mute, start.mute, end.mute);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +103,8 @@ int main(int argc, char** argv) {
   std::filesystem::path game_dir;
   std::vector<ostrel::ScriptKey> keys;
   ostrel::RecordingInfo recording;  // what a script recorded in the window says of its run
+  const std::filesystem::path config_path = ostrel::PortConfigPath();
+  ostrel::PortConfig remembered;  // the window's settings as the last run left them
   try {
     o = ostrel::ParseCommandLine(argc, argv);
     if (o.help) {
@@ -52,12 +115,17 @@ int main(int argc, char** argv) {
       std::puts("ostrel " OSTREL_VERSION);
       return ostrel::kExitClean;
     }
-    if (o.keys) {
-      const ostrel::FileRead read = ostrel::ReadWholeFile(*o.keys);
-      if (!read)
-        throw std::invalid_argument("cannot read the key script " + o.keys->string() + ": " +
-                                    ostrel::Describe(read.error, read.sys_errno));
-      const std::string& script = read.bytes;
+    if (!o.headless) {
+      // The window opens as it was left, unless the command line says otherwise for this run.
+      std::string warning;
+      remembered = ostrel::LoadPortConfig(config_path, warning);
+      if (!warning.empty()) std::fprintf(stderr, "ostrel: %s\n", warning.c_str());
+      ostrel::Options start;
+      start.sdl = WindowOptionsOf(remembered);
+      o = ostrel::ParseCommandLine(argc, argv, start);
+    }
+    if (o.keys || o.replay) {
+      const std::string script = o.keys ? ReadScript(*o.keys, "key script") : ReadScript(*o.replay, "recording");
       keys = ostrel::ParseKeyScript(script);
       recording = ostrel::ReadRecordingInfo(script);
     }
@@ -93,6 +161,22 @@ int main(int argc, char** argv) {
     return exit_status;
   }
 
+  if (o.replay) {
+    o.sdl.replay = std::move(keys);
+    o.sdl.replay_closed_at = recording.closed_at;
+  }
+  if (o.record) {
+    // Found out now, not after the run, when the recording cannot be written.
+    o.sdl.record = true;
+    if (const ostrel::FileWrite w = ostrel::WriteWholeFile(*o.record, ostrel::RecordingHeader(time_of_day)); !w) {
+      std::fprintf(stderr, "ostrel: cannot write the recording %s: %s\n", o.record->string().c_str(),
+                   ostrel::Describe(w.error, w.sys_errno).c_str());
+      return ostrel::kExitUsage;
+    }
+  }
+  std::error_code ec;
+  o.sdl.screenshot_dir = std::filesystem::absolute(game_dir, ec).parent_path() / "ostrel-screenshots";
+
   std::string error;
   o.sdl.icon = ostrel::kWindowIcon;
   o.sdl.icon_size = 64;
@@ -106,5 +190,28 @@ int main(int argc, char** argv) {
   face->Attach(m);
   int status = ostrel::RunProgram(m);
   face->Drain(m);
+
+  for (const ostrel::Capture& c : o.captures) {
+    if (const ostrel::FileWrite w = ostrel::WriteWholeFile(c.path, ostrel::TextDumpFile(m)); !w) {
+      std::fprintf(stderr, "ostrel: cannot write %s: %s\n", c.path.string().c_str(),
+                   ostrel::Describe(w.error, w.sys_errno).c_str());
+      if (status == ostrel::kExitClean) status = ostrel::kExitUsage;
+    }
+  }
+  if (!config_path.empty()) {
+    const ostrel::PortConfig keep = ToRemember(remembered, ConfigOf(o.sdl), face->State());
+    if (std::string why; !ostrel::SavePortConfig(config_path, keep, why))
+      std::fprintf(stderr, "ostrel: the window's settings are not remembered: %s\n", why.c_str());
+  }
+  if (o.record) {
+    const ostrel::Time end = m.clock().Now();
+    const std::string text = ostrel::RecordingHeader(time_of_day) + face->RecordedKeys() +
+                             (face->Closed() ? ostrel::RecordingClosedLine(end) : ostrel::RecordingEndedLine(end));
+    if (const ostrel::FileWrite w = ostrel::WriteWholeFile(*o.record, text); !w) {
+      std::fprintf(stderr, "ostrel: cannot write the recording %s: %s\n", o.record->string().c_str(),
+                   ostrel::Describe(w.error, w.sys_errno).c_str());
+      if (status == ostrel::kExitClean) status = ostrel::kExitUsage;
+    }
+  }
   return status;
 }

@@ -472,8 +472,10 @@ void Machine::Silence() { tones_.Silence(clock_.Now()); }
 
 // ---------------------------------------------------------------- keys
 
-void Machine::PushKey(std::string key) {
-  if (keys_.size() < kKeyBufferSize) keys_.push_back(std::move(key));
+bool Machine::PushKey(std::string key) {
+  if (keys_.size() >= kKeyBufferSize) return false;
+  keys_.push_back(std::move(key));
+  return true;
 }
 
 std::string Machine::PollKey() {

@@ -173,8 +173,9 @@ class Machine {
   const Clock& clock() const { return clock_; }
   ToneGenerator& tones() { return tones_; }
   const ToneGenerator& tones() const { return tones_; }
-  // A face hands in key strings in the order of pressing.
-  void PushKey(std::string key);
+  // A face hands in key strings in the order of pressing. False when the
+  // buffer was full and the key was lost, as on a PC.
+  bool PushKey(std::string key);
   bool KeyWaiting() const { return !keys_.empty(); }
   // The speaker falls silent (program end, error stop).
   void Silence();

@@ -9,6 +9,7 @@ work=$2
 rm -rf "$work" && mkdir -p "$work/game"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 export SDL_VIDEODRIVER=x11
+export XDG_CONFIG_HOME="$work/config"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   "$0" --dir "$1/game" --window-width 800 >"$1/out.txt" 2>&1 &

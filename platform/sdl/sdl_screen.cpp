@@ -4,7 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include <cmath>
+
 #include "platform/machine.h"
+#include "platform/picture_area.h"
 
 namespace ostrel {
 namespace {
@@ -38,6 +41,18 @@ bool DrawnByProcessor(SDL_Renderer* renderer) {
          driver.find("Software") != std::string::npos || driver.find("swrast") != std::string::npos;
 }
 
+// True when at least a corner of 64 x 64 of the rectangle lies on a display.
+bool OnSomeDisplay(int x, int y, int w, int h) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    const int cw = std::min(x + w, b.x + b.w) - std::max(x, b.x);
+    const int ch = std::min(y + h, b.y + b.h) - std::max(y, b.y);
+    if (cw >= 64 && ch >= 64) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Screen::~Screen() {
@@ -59,20 +74,36 @@ bool Screen::UseSurface() {
   return s && (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
-bool Screen::Open(int width, bool fullscreen, std::string& error) {
+bool Screen::Open(const Plan& plan, std::string& error) {
+  integer_scaling_ = plan.integer_scaling;
   SDL_DisplayMode dm;
-  if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
-    if (width <= 0) width = std::clamp((dm.h * 3 / 4) * 4 / 3 / 320 * 320, 640, 1280);
-    if (dm.refresh_rate > 0) display_period_ = std::chrono::microseconds(1000000 / dm.refresh_rate);
-  }
-  if (width <= 0) width = 960;
-  window_ = SDL_CreateWindow("Ostrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, width * 3 / 4,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
+    display_period_ = std::chrono::microseconds(1000000 / dm.refresh_rate);
+  int w = plan.width > 0 ? plan.width : 640;
+  int h = plan.height > 0 ? plan.height : w * 3 / 4;
+  // The window opens hidden, so that its size can follow the display's scale
+  // factor (real pixels per desktop unit) before the player sees it.
+  window_ = SDL_CreateWindow("Ostrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;
   }
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable;
+  if (plan.width <= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    int px_w = 0, px_h = 0;
+    SDL_GetWindowSizeInPixels(window_, &px_w, &px_h);
+    const double scale = px_w > 0 ? static_cast<double>(px_w) / w : 1.0;
+    const WindowSize first = FirstWindowSize(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale));
+    w = static_cast<int>(std::lround(first.w / scale));
+    h = static_cast<int>(std::lround(first.h / scale));
+    SDL_SetWindowSize(window_, w, h);
+  }
+  if (plan.x && plan.y && OnSomeDisplay(*plan.x, *plan.y, w, h))
+    SDL_SetWindowPosition(window_, *plan.x, *plan.y);
+  else
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   // The way of drawing that costs least: a renderer the player asked for
   // (SDL_RENDER_DRIVER); a graphics card's renderer, synchronised with the
   // display; else the window's own pixels.
@@ -99,8 +130,30 @@ bool Screen::Open(int width, bool fullscreen, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  windowed_ = Where();
+  if (plan.fullscreen) ToggleFullscreen();
+  SDL_ShowWindow(window_);
   last_present_ = Steady::now() - display_period_;
   return true;
+}
+
+void Screen::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) windowed_ = Where();
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  MarkDirty();
+}
+
+Screen::Placement Screen::Where() const {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    Placement p = windowed_;
+    p.fullscreen = true;
+    return p;
+  }
+  Placement p;
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  return p;
 }
 
 Duration Screen::UntilPresent(const Machine& m) const {
@@ -137,14 +190,11 @@ void Screen::Draw(const Machine& m) {
   if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
     out_w_ = out_w;
     out_h_ = out_h;
-    // Every mode fills the same 4:3 picture area, with black bars around it.
-    int area_w = out_w, area_h = out_w * 3 / 4;
-    if (area_h > out_h) {
-      area_h = out_h;
-      area_w = out_h * 4 / 3;
-    }
-    area_ = SDL_Rect{(out_w - area_w) / 2, (out_h - area_h) / 2, area_w, area_h};
-    scale_.Configure(w, h, area_w, area_h);
+    // Every mode fills the same 4:3 picture area, with black bars around it;
+    // with integer scaling, whole multiples of the machine's pixels only.
+    const PictureArea a = integer_scaling_ ? IntegerArea(out_w, out_h, w, h) : FitArea(out_w, out_h);
+    area_ = SDL_Rect{a.x, a.y, a.w, a.h};
+    scale_.Configure(w, h, a.w, a.h);
   }
   // The bands of output rows that show rows of the machine's picture drawn
   // on since the last present, and not drawn over with the same pixels.

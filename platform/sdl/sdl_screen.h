@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,29 @@ class Screen {
  public:
   using Steady = std::chrono::steady_clock;
 
+  // How the window opens: its size in the desktop's units (0: the largest
+  // comfortable 4:3 size, or 3/4 of the width for the height), its place
+  // (unset, or off every screen: centred), and how the picture fills it.
+  struct Plan {
+    int width = 0, height = 0;
+    std::optional<int> x, y;
+    bool fullscreen = false;
+    bool integer_scaling = false;
+  };
+  // Where the window stands as the game ends: its size and place out of
+  // fullscreen (the last ones it had there), and whether it fills the screen.
+  struct Placement {
+    int width = 0, height = 0, x = 0, y = 0;
+    bool fullscreen = false;
+  };
+
   ~Screen();
   // Opens the window and the way of drawing into it; false with `error` set.
-  bool Open(int width, bool fullscreen, std::string& error);
+  bool Open(const Plan& plan, std::string& error);
   SDL_Window* window() const { return window_; }
+  // Alt+Enter: the window fills the screen, or leaves it.
+  void ToggleFullscreen();
+  Placement Where() const;
 
   // The window changed (shown, resized, exposed): the next present redraws it whole.
   void MarkDirty() { dirty_window_ = true; }
@@ -49,6 +69,8 @@ class Screen {
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
 
+  bool integer_scaling_ = false;
+  Placement windowed_;  // the window's size and place out of fullscreen
   SharpScale scale_;
   int out_w_ = 0, out_h_ = 0;                  // the window's size in pixels
   SDL_Rect area_{};                            // the 4:3 picture area within it

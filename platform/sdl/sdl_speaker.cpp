@@ -53,6 +53,15 @@ Duration Speaker::DeviceDelay() const {
   return std::chrono::milliseconds(2 * 1000 * buffer_samples_ / kAudioRate + 20);
 }
 
+void Speaker::SetVolume(double volume) {
+  std::lock_guard lock(mutex_);
+  volume_ = volume;
+}
+
+void Speaker::Hold(bool held) {
+  if (device_) SDL_PauseAudioDevice(device_, held ? 1 : 0);
+}
+
 void Speaker::Append(const ToneItem& item) {
   std::lock_guard lock(mutex_);
   items_.push_back(item);

@@ -25,6 +25,10 @@ class Speaker {
   // Called by the machine's tone generator.
   void Append(const ToneItem& item);
   void Cut(Time now);
+  // The loudness, 0 to 1 of full scale (0 when muted); it changes at once.
+  void SetVolume(double volume);
+  // The device stands still (and silent) with the machine, or goes on where it stood.
+  void Hold(bool held);
   // Where machine time stands: the speaker plays a little behind the real
   // moment of machine time (real time less `anchor`, the real moment of
   // machine time 0), and never past `reached`, the time the machine has

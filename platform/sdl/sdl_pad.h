@@ -1,0 +1,45 @@
+// Game controllers, plugged in and out while the game runs. Each button or
+// direction stands for one key of the PC's keyboard:
+//
+//   d-pad and left stick   the arrows (held: the keyboard's repeat)
+//   A  Space               B  n (no)              X  s (save, yes)
+//   Y  p (pause, resume)   Start  Enter           Back  Esc
+//   left shoulder  F1 (engine off)                right shoulder  F2 (engine on)
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ostrel {
+
+class Pads {
+ public:
+  ~Pads();
+  // Starts SDL's game controller support; false (and no controllers) without it.
+  bool Open();
+
+  // A button or direction going down or up: `source` tells one from another
+  // (for the key repeat), `key` is what the PC buffers for it.
+  struct Press {
+    bool down = false;
+    std::int64_t source = 0;
+    std::string key;
+  };
+  // What an SDL event means for the controllers (plugging in and out is
+  // handled here and means nothing for the game).
+  std::optional<Press> Handle(const SDL_Event& e);
+
+ private:
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    int stick = -1;  // the direction the left stick holds (a d-pad button), -1 none
+  };
+  std::map<SDL_JoystickID, Pad> pads_;
+  bool open_ = false;
+};
+
+}  // namespace ostrel
