@@ -119,7 +119,7 @@ const OptionRow kOptions[] = {
        if (v != "on" && v != "off") Refuse("focus-pause", "'" + v + "' is neither on nor off");
        o.sdl.focus_pause = v == "on";
      }},
-    {"record", "FILE", For::kWindow, "write the run's keys to FILE, a key script that --replay\nor --headless --keys plays back",
+    {"record", "FILE", For::kWindow, "write the run's keys to FILE, a key script for --replay\n(or a headless run)",
      [](Options& o, const std::string& v) {
        if (v.empty()) Refuse("record", "the file's name is empty");
        o.record = v;

@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
   }
 
   if (o.replay) {
-    o.sdl.replay = std::move(keys);
+    o.sdl.replay.emplace();
+    for (ostrel::ScriptKey& k : keys) o.sdl.replay->push_back({k.at, std::move(k.key)});
     o.sdl.replay_closed_at = recording.closed_at;
   }
   if (o.record) {

@@ -20,6 +20,12 @@
 
 namespace ostrel {
 
+// One key of a recording, as a face replays it.
+struct RecordedKey {
+  Time at{0};
+  std::string key;  // as the keyboard buffer holds it
+};
+
 struct RecordingInfo {
   std::optional<double> time_of_day_s;  // from the first line
   std::optional<Time> closed_at;        // from the last line

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/face.h"
-#include "platform/headless/key_script.h"
+#include "platform/recording.h"
 
 namespace ostrel {
 
@@ -30,7 +30,7 @@ struct SdlOptions {
   bool focus_pause = true;       // the game stands still while the window is in the background
   // For one run:
   bool record = false;                            // keep every key the keyboard buffer takes in
-  std::optional<std::vector<ScriptKey>> replay;   // play these keys instead of the player's
+  std::optional<std::vector<RecordedKey>> replay; // play these keys instead of the player's
   std::optional<Time> replay_closed_at;           // where the recorded window was closed
   std::filesystem::path screenshot_dir;           // where the screenshot key writes
 };
