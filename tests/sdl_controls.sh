@@ -124,7 +124,8 @@ def bursts(lo, hi, quiet=0.002, gap=0.01):
 def freq(a, b):
     return sum(1 for i in range(a + 1, b) if s[i - 1] < 0 <= s[i]) * rate / max(b - a, 1)
 found = bursts(0, len(s))
-beeps = [(a, b) for a, b in found if 1300 < freq(a, b) < 1700 and 0.01 < (b - a) / rate < 0.03]
+# (A loud beep's fading tail lengthens its burst: its pitch is taken over the first 12 ms.)
+beeps = [(a, b) for a, b in found if 1300 < freq(a, min(b, a + int(0.012 * rate))) < 1700 and 0.01 < (b - a) / rate < 0.04]
 if len(beeps) != 2:
     sys.exit("expected two audible menu beeps, found %d: %s" % (len(beeps), [(a / rate, b / rate) for a, b in found[:10]]))
 peaks = [max(abs(v) for v in s[a:b + 1]) for a, b in beeps]
