@@ -318,8 +318,60 @@ def run_sound(ostrel, first_picture, runs, work):
                 delays.append((t1 + (t2 - t1) * (first * 4 + 4 - b1) / (b2 - b1) - pressed) * 1000.0)
                 break
     rows = [("Enter in the menu to the first sample of its tone handed to the device", spread(delays, "%.0f"))]
-    return ("Key press to sound (ms; a real device plays a sample one or two of its periods after it is "
-            "handed over: the program asks for 256 samples, 5.3 ms)", ["", "ms"], rows)
+    shortest, median, cut = [], [], []
+    for _ in range(max(1, runs // 2 + 1)):
+        bursts = top_speed_bursts(ostrel, first_picture, work)
+        if bursts:
+            shortest.append(bursts[0])
+            median.append(statistics.median(bursts))
+            cut.append(100.0 * sum(1 for b in bursts if b < 0.9 * statistics.median(bursts)) / len(bursts))
+    rows += [("top speed: the engine's two 5.5 ms tones of a frame, shortest burst in 2.5 s", spread(shortest, "%.1f")),
+             ("top speed: median burst", spread(median, "%.1f")),
+             ("top speed: bursts cut short (under 90% of the median), %", spread(cut, "%.0f"))]
+    return ("Key press to sound, and the shortest tones (ms; a real device plays a sample one or two of its "
+            "periods after it is handed over: the program asks for 256 samples, 5.3 ms)", ["", "ms"], rows)
+
+
+def top_speed_bursts(ostrel, first_picture, work):
+    """The lengths (ms) of the bursts of sound in 2.5 s of flight at top speed
+    in the window: each frame sounds the engine's two shortest tones back to
+    back, so a burst shorter than the others is a tone cut."""
+    import struct
+    audio = os.path.join(work, "engine.raw")
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+    d = prepare_dir(ostrel, work, {"salva.dt": saved_round(), "confil.dt": "1\r\n"})
+    out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "640"], capture_output=True,
+                         text=True, env=env).stdout.split()
+    pid = int(out[0])
+    try:
+        window = find_window()
+        time.sleep(1.0)
+        for name, pause in (("Return", 0.7), ("x", 0.7), ("p", 1.0)):
+            key(window, name)
+            time.sleep(pause)
+        for _ in range(22):  # each press shortens the engine's tones, to their shortest
+            key(window, "Up")
+            time.sleep(0.1)
+        time.sleep(3.0)
+    finally:
+        os.kill(pid, 15)
+        time.sleep(0.5)
+        shutil.rmtree(d, ignore_errors=True)
+    with open(audio, "rb") as f:
+        data = f.read()
+    rate = 48000
+    samples = struct.unpack("<%df" % (len(data) // 4), data)[-int(2.5 * rate):]
+    loud = [i for i, v in enumerate(samples) if abs(v) > 0.03]
+    if not loud:
+        return []
+    bursts, start, prev = [], loud[0], loud[0]
+    for i in loud[1:]:
+        if i - prev > int(0.0015 * rate):
+            bursts.append((prev - start) * 1000.0 / rate)
+            start = i
+        prev = i
+    bursts.append((prev - start) * 1000.0 / rate)
+    return sorted(bursts[1:-1])  # the first and last may lie across the ends
 
 
 # ---------------------------------------------------------------- output

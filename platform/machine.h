@@ -140,6 +140,10 @@ class Machine {
   int CellHeight() const { return mode_ == 8 ? 8 : 16; }
   // Colour number of a pixel of a graphics mode (0 in mode 0 or off screen).
   int Pixel(int x, int y) const;
+  // The colour numbers of pixel row y (0 to Height() - 1) of a graphics mode, kWidth of them.
+  const std::uint8_t* PixelRow(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(kWidth);
+  }
   const TextCell& Cell(int row, int col) const;  // 1-based
   int CursorRow() const { return cursor_row_; }
   int CursorCol() const { return cursor_col_; }

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -185,7 +186,9 @@ void Screen::Draw(const Machine& m) {
   } else {
     return;
   }
-  const bool whole = dirty_window_ || w != shown_w_ || h != shown_h_ || out_w != out_w_ || out_h != out_h_;
+  const bool graphics = m.Mode() != 0;
+  const bool whole = dirty_window_ || w != shown_w_ || h != shown_h_ || out_w != out_w_ || out_h != out_h_ ||
+                     m.Mode() != shown_mode_ || (graphics && m.BackgroundShown() != shown_background_);
   dirty_window_ = false;
   if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
     out_w_ = out_w;
@@ -216,21 +219,39 @@ void Screen::Draw(const Machine& m) {
     m.Render(shown_, rw, rh);
     shown_w_ = w;
     shown_h_ = h;
+    shown_mode_ = m.Mode();
+    shown_background_ = m.BackgroundShown();
+    if (graphics) shown_pixels_.assign(m.PixelRow(0), m.PixelRow(0) + static_cast<std::size_t>(w) * h);
     add_band(0, area_.h, 0, area_.w);
   } else {
     const std::size_t row = static_cast<std::size_t>(w);
-    frame_.resize(shown_.size());
-    // The columns of row y drawn over with other pixels, as [left, right].
+    if (!graphics) frame_.resize(shown_.size());
+    // The columns of row y drawn over with other pixels, as [left, right]:
+    // in the graphics modes found among the colour numbers, in the text
+    // mode among the pixels of the rendered row.
+    std::array<std::uint32_t, 16> palette = kStandardColours;
+    palette[0] = kStandardColours[static_cast<std::size_t>(m.BackgroundShown() & 15)];
     auto changed = [&](int y, int& left, int& right) {
       if (m.RowVersion(y) <= shown_version_) return false;
-      m.RenderRows(frame_, y, y + 1);
-      const std::uint32_t* now = &frame_[y * row];
-      std::uint32_t* was = &shown_[y * row];
-      if (std::memcmp(now, was, row * 4) == 0) return false;
       int l = 0, r = w - 1;
-      while (now[l] == was[l]) ++l;
-      while (now[r] == was[r]) --r;
-      std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
+      if (graphics) {
+        const std::uint8_t* now = m.PixelRow(y);
+        std::uint8_t* was = &shown_pixels_[y * row];
+        if (std::memcmp(now, was, row) == 0) return false;
+        while (now[l] == was[l]) ++l;
+        while (now[r] == was[r]) --r;
+        std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1));
+        std::uint32_t* rgb = &shown_[y * row];
+        for (int x = l; x <= r; ++x) rgb[x] = palette[now[x] & 15];
+      } else {
+        m.RenderRows(frame_, y, y + 1);
+        const std::uint32_t* now = &frame_[y * row];
+        std::uint32_t* was = &shown_[y * row];
+        if (std::memcmp(now, was, row * 4) == 0) return false;
+        while (now[l] == was[l]) ++l;
+        while (now[r] == was[r]) --r;
+        std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
+      }
       left = std::min(left, l);
       right = std::max(right, r);
       return true;

@@ -76,6 +76,8 @@ class Screen {
   SDL_Rect area_{};                            // the 4:3 picture area within it
   std::vector<std::uint32_t> shown_, frame_;  // the machine's picture as last shown; rows being compared
   int shown_w_ = 0, shown_h_ = 0;
+  int shown_mode_ = -1, shown_background_ = -1;
+  std::vector<std::uint8_t> shown_pixels_;  // the colour numbers shown (graphics modes)
   std::vector<std::uint32_t> scaled_;  // the picture area, for the renderer
 
   Steady::time_point last_present_;
