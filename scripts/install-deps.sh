@@ -14,7 +14,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Installing these packages needs root: run this again as root, or install sudo." >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 $sudo apt-get update
 # console-data asks about keymaps unless told not to.
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
