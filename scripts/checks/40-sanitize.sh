@@ -12,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${OSTREL_JOBS:-$(nproc)}
 here=$PWD
-cmake -S . -B build-sanitize -DOSTREL_SANITIZE=ON >/dev/null
+# -O1 with line tables only: the build is the costly part of CI, and this
+# halves it while the reports still name file and line (asserts stay on).
+cmake -S . -B build-sanitize -DOSTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
 start=$(date +%s)
 cmake --build build-sanitize -j"$jobs" >build-sanitize/build.log 2>&1 || { tail -40 build-sanitize/build.log; exit 1; }
 echo "sanitizer build: $(( $(date +%s) - start )) s"
