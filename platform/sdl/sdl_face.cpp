@@ -378,6 +378,9 @@ void SdlFace::Drain(Machine& m) {
     impl_->screen.Present(m);
   } catch (...) {
   }
+  // The machine is switched off: the speaker plays out its last sound in real
+  // time instead of holding at the last moment the machine reached.
+  impl_->speaker.SetClock(impl_->anchor, Speaker::kUnbounded);
   if (impl_->speaker.IsOpen()) SDL_Delay(static_cast<Uint32>(
         std::chrono::duration_cast<std::chrono::milliseconds>(impl_->speaker.DeviceDelay()).count()));
 }
