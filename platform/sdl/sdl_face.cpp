@@ -208,7 +208,13 @@ struct SdlFace::Impl {
         case SDL_QUIT:
           Close();
         case SDL_KEYDOWN:
-          if (e.key.repeat) break;
+          if (e.key.repeat) {
+            // Held down, only the volume keys go on stepping (the game's keys repeat as the PC's do).
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_MINUS || k == SDLK_KP_MINUS || k == SDLK_EQUALS || k == SDLK_PLUS || k == SDLK_KP_PLUS)
+              PortKey(m, e.key.keysym);
+            break;
+          }
           if (PortKey(m, e.key.keysym)) break;
           if (replaying && e.key.keysym.sym == SDLK_ESCAPE) Close();  // Esc leaves a replay
           if (std::string key = KeyString(e.key.keysym); !key.empty()) Press(m, e.key.keysym.sym, key);

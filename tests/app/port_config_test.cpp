@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
+#include "platform/file_io.h"
 #include "support/rig.h"
 
 namespace ostrel {
@@ -86,6 +88,17 @@ TEST(PortConfig, TheFileIsWrittenWholeAndBadOnesAreIgnoredWithOneWarning) {
   EXPECT_EQ(LoadPortConfig(path, warning), PortConfig{});
   EXPECT_NE(warning.find(path.string()), std::string::npos) << warning;
   EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
+
+  // A file that cannot be read (no permission): the defaults, and the reason.
+  ASSERT_TRUE(SavePortConfig(path, c, error)) << error;
+  struct Denied : FileFaults {
+    int Before(FileOp op, const std::filesystem::path&) override { return op == FileOp::kOpenRead ? EACCES : 0; }
+  } denied;
+  FileFaults* before = SetFileFaults(&denied);
+  EXPECT_EQ(LoadPortConfig(path, warning), PortConfig{});
+  SetFileFaults(before);
+  EXPECT_NE(warning.find("cannot read"), std::string::npos) << warning;
+  EXPECT_NE(warning.find(path.string()), std::string::npos) << warning;
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
