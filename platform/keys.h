@@ -24,9 +24,9 @@ enum class Kind : std::uint8_t {
 };
 
 struct Key {
-  std::string_view name;      // in a key script (any case); "" for keys named by the character they type
-  std::string_view plain;     // what the PC buffers: one character, or NUL and a scan code; "" for nothing
-  std::string_view shifted;   // see Kind
+  std::string_view name;     // in a key script (any case); "" for keys named by the character they type
+  std::string_view plain;    // what the PC buffers: one character, or NUL and a scan code; "" for nothing
+  std::string_view shifted;  // see Kind
   Kind kind = Kind::kFixed;
   std::int32_t sdl_keycode;   // SDL_Keycode of the key
   std::string_view dom_code;  // KeyboardEvent.code of the key (its place on a US keyboard)

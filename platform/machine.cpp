@@ -103,7 +103,8 @@ void Machine::DrawGlyph(int row, int col, std::uint8_t ch) {
   const std::uint8_t colour = static_cast<std::uint8_t>(fg_ & 15);
   for (int r = 0; r < h; ++r) {
     const std::uint8_t bits = h == 8 ? font::k8x8[ch][r] : font::k8x16[ch][r];
-    std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0);
+    std::uint8_t* row =
+        pixels_.data() + static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0);
     for (int c = 0; c < 8; ++c) row[c] = (bits & (0x80 >> c)) ? colour : 0;
   }
 }
@@ -379,10 +380,11 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
   };
   for (int r = 0; r < h; ++r) {
     const std::uint8_t* planes = bytes + 4 + static_cast<std::size_t>(r) * 4 * static_cast<std::size_t>(bpp);
-    std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y + r) * kWidth + static_cast<std::size_t>(x);
+    std::uint8_t* row =
+        pixels_.data() + static_cast<std::size_t>(y + r) * kWidth + static_cast<std::size_t>(x);
     for (int b = 0; b < bpp; ++b) {
-      std::uint64_t img = kSpread[planes[b]] | kSpread[planes[bpp + b]] << 1 | kSpread[planes[2 * bpp + b]] << 2 |
-                          kSpread[planes[3 * bpp + b]] << 3;
+      std::uint64_t img = kSpread[planes[b]] | kSpread[planes[bpp + b]] << 1 |
+                          kSpread[planes[2 * bpp + b]] << 2 | kSpread[planes[3 * bpp + b]] << 3;
       const int n = std::min(8, w - 8 * b);
       std::uint8_t* dst = row + 8 * b;
       switch (action) {
@@ -437,8 +439,8 @@ void Machine::RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const 
   y1 = std::min(y1, Height());
   std::array<std::uint32_t, 16> palette = kStandardColours;
   palette[0] = kStandardColours[static_cast<std::size_t>(palette0_)];
-  for (std::size_t i = static_cast<std::size_t>(y0) * width; i < static_cast<std::size_t>(std::max(y0, y1)) * width;
-       ++i)
+  for (std::size_t i = static_cast<std::size_t>(y0) * width;
+       i < static_cast<std::size_t>(std::max(y0, y1)) * width; ++i)
     rgb[i] = palette[pixels_[i]];
 }
 

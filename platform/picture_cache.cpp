@@ -12,7 +12,7 @@
 namespace ostrel {
 namespace {
 
-constexpr std::size_t kMostFiles = 128;        // the game has about 30 pictures
+constexpr std::size_t kMostFiles = 128;         // the game has about 30 pictures
 constexpr std::size_t kLargestKept = 1u << 20;  // a picture holds at most 64 KiB of data
 // A file changed within the same tick of the system's file clock as it was
 // read could change again with the same times: such a file is read anew.
@@ -28,7 +28,8 @@ struct Identity {
   timespec mtime{}, ctime{};
   bool operator==(const Identity& o) const {
     return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+           ctime.tv_nsec == o.ctime.tv_nsec;
   }
 };
 

@@ -10,9 +10,11 @@ namespace {
 std::uint32_t Blend(std::uint32_t p, std::uint32_t q, int w) {
   if (w == 0 || p == q) return p;
   const std::uint32_t rb = ((p & 0xFF00FF) * static_cast<std::uint32_t>(256 - w) +
-                            (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >> 8;
+                            (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >>
+                           8;
   const std::uint32_t g = ((p & 0x00FF00) * static_cast<std::uint32_t>(256 - w) +
-                           (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >> 8;
+                           (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >>
+                          8;
   return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
@@ -58,8 +60,8 @@ void SharpScale::Configure(int src_w, int src_h, int out_w, int out_h) {
 
 void SharpScale::Shown(const std::vector<Tap>& taps, int first, int last, int& begin, int& end) {
   // Along an axis both a tap's pixels grow with the output position.
-  auto lo = std::partition_point(taps.begin(), taps.end(),
-                                 [&](const Tap& t) { return (t.w ? t.b : t.a) < first; });
+  auto lo =
+      std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return (t.w ? t.b : t.a) < first; });
   auto hi = std::partition_point(lo, taps.end(), [&](const Tap& t) { return t.a <= last; });
   begin = static_cast<int>(lo - taps.begin());
   end = static_cast<int>(hi - taps.begin());
@@ -82,7 +84,8 @@ const std::uint32_t* SharpScale::Row(const std::uint32_t* src, int s, int keep, 
   return rows_[slot].data();
 }
 
-void SharpScale::Scale(const std::uint32_t* src, int y0, int y1, int x0, int x1, std::uint32_t* dst, int pitch) {
+void SharpScale::Scale(const std::uint32_t* src, int y0, int y1, int x0, int x1, std::uint32_t* dst,
+                       int pitch) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, out_w());
   if (x1 <= x0) return;

@@ -16,9 +16,9 @@ static_assert(SdlCodeIs("Enter", SDLK_RETURN) && SdlCodeIs("Escape", SDLK_ESCAPE
               SdlCodeIs("Backspace", SDLK_BACKSPACE));
 static_assert(SdlCodeIs("ArrowUp", SDLK_UP) && SdlCodeIs("ArrowDown", SDLK_DOWN) &&
               SdlCodeIs("ArrowLeft", SDLK_LEFT) && SdlCodeIs("ArrowRight", SDLK_RIGHT));
-static_assert(SdlCodeIs("Home", SDLK_HOME) && SdlCodeIs("End", SDLK_END) && SdlCodeIs("PageUp", SDLK_PAGEUP) &&
-              SdlCodeIs("PageDown", SDLK_PAGEDOWN) && SdlCodeIs("Insert", SDLK_INSERT) &&
-              SdlCodeIs("Delete", SDLK_DELETE));
+static_assert(SdlCodeIs("Home", SDLK_HOME) && SdlCodeIs("End", SDLK_END) &&
+              SdlCodeIs("PageUp", SDLK_PAGEUP) && SdlCodeIs("PageDown", SDLK_PAGEDOWN) &&
+              SdlCodeIs("Insert", SDLK_INSERT) && SdlCodeIs("Delete", SDLK_DELETE));
 static_assert(SdlCodeIs("F1", SDLK_F1) && SdlCodeIs("F2", SDLK_F2) && SdlCodeIs("F3", SDLK_F3) &&
               SdlCodeIs("F4", SDLK_F4) && SdlCodeIs("F5", SDLK_F5) && SdlCodeIs("F6", SDLK_F6) &&
               SdlCodeIs("F7", SDLK_F7) && SdlCodeIs("F8", SDLK_F8) && SdlCodeIs("F9", SDLK_F9) &&
@@ -32,11 +32,12 @@ static_assert(SdlCodeIs("Numpad0", SDLK_KP_0) && SdlCodeIs("Numpad1", SDLK_KP_1)
               SdlCodeIs("Numpad6", SDLK_KP_6) && SdlCodeIs("Numpad7", SDLK_KP_7) &&
               SdlCodeIs("Numpad8", SDLK_KP_8) && SdlCodeIs("Numpad9", SDLK_KP_9));
 static_assert(SdlCodeIs("KeyA", SDLK_a) && SdlCodeIs("KeyZ", SDLK_z) && SdlCodeIs("Digit0", SDLK_0) &&
-              SdlCodeIs("Digit9", SDLK_9) && SdlCodeIs("Minus", SDLK_MINUS) && SdlCodeIs("Equal", SDLK_EQUALS) &&
-              SdlCodeIs("BracketLeft", SDLK_LEFTBRACKET) && SdlCodeIs("BracketRight", SDLK_RIGHTBRACKET) &&
-              SdlCodeIs("Backslash", SDLK_BACKSLASH) && SdlCodeIs("Semicolon", SDLK_SEMICOLON) &&
-              SdlCodeIs("Quote", SDLK_QUOTE) && SdlCodeIs("Backquote", SDLK_BACKQUOTE) &&
-              SdlCodeIs("Comma", SDLK_COMMA) && SdlCodeIs("Period", SDLK_PERIOD) && SdlCodeIs("Slash", SDLK_SLASH));
+              SdlCodeIs("Digit9", SDLK_9) && SdlCodeIs("Minus", SDLK_MINUS) &&
+              SdlCodeIs("Equal", SDLK_EQUALS) && SdlCodeIs("BracketLeft", SDLK_LEFTBRACKET) &&
+              SdlCodeIs("BracketRight", SDLK_RIGHTBRACKET) && SdlCodeIs("Backslash", SDLK_BACKSLASH) &&
+              SdlCodeIs("Semicolon", SDLK_SEMICOLON) && SdlCodeIs("Quote", SDLK_QUOTE) &&
+              SdlCodeIs("Backquote", SDLK_BACKQUOTE) && SdlCodeIs("Comma", SDLK_COMMA) &&
+              SdlCodeIs("Period", SDLK_PERIOD) && SdlCodeIs("Slash", SDLK_SLASH));
 
 }  // namespace
 

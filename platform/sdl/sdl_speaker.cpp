@@ -83,15 +83,17 @@ void Speaker::Render(float* out, int n) {
   const std::int64_t real_ns =
       std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch()).count() -
       anchor_ns_.load();
-  const double expected =
-      static_cast<double>(std::min(real_ns, reached_ns_.load())) * 1e-9 - ToSeconds(kAudioLag);
+  const std::int64_t reached_ns = reached_ns_.load();
+  const double expected = static_cast<double>(std::min(real_ns, reached_ns)) * 1e-9 - ToSeconds(kAudioLag);
   // The sound device's clock and the machine's drift apart a little: close
   // the gap gently; jump only when far apart (a stall).
   const double gap = expected - audio_time_s_;
   if (audio_time_s_ < 0 || std::abs(gap) > ToSeconds(kAudioJumpLimit)) {
     audio_time_s_ = expected;
   } else {
-    device_drift_s_ += gap * kAudioRateLearning;
+    // The device's rate is learnt against real time only: while the machine
+    // lags behind real time, the gap is the machine's, not the device's.
+    if (real_ns <= reached_ns) device_drift_s_ += gap * kAudioRateLearning;
     audio_time_s_ += gap * kAudioSlew + device_drift_s_;
   }
   const double dt = 1.0 / kAudioRate;

@@ -31,7 +31,8 @@ TEST(SharpScale, WholeScalesGiveSharpBlocks) {
   const auto out = ScaleAll(s, src);
   for (int y = 0; y < s.out_h(); ++y)
     for (int x = 0; x < s.out_w(); ++x)
-      ASSERT_EQ(out[static_cast<std::size_t>(y * s.out_w() + x)], src[static_cast<std::size_t>(y / 4 * w + x / 2)])
+      ASSERT_EQ(out[static_cast<std::size_t>(y * s.out_w() + x)],
+                src[static_cast<std::size_t>(y / 4 * w + x / 2)])
           << x << "," << y;
 }
 
