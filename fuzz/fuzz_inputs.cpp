@@ -156,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case kKeyScript:
     {
       const std::string script(reinterpret_cast<const char*>(data), size);
-      (void)ostrel::ReadRecordingInfo(script);
       try {
+        (void)ostrel::ReadRecordingInfo(script);
         ostrel::ParseKeyScript(script);
       } catch (const std::invalid_argument&) {
       }

@@ -10,6 +10,11 @@ namespace ostrel {
 using Duration = std::chrono::nanoseconds;
 using Time = std::chrono::nanoseconds;  // since the machine started
 
+// The latest machine time a key script, a recording, a capture or an end time
+// may name: about eleven and a half days, far beyond any run and far inside
+// the clock.
+inline constexpr double kMaxMachineSeconds = 1e6;
+
 constexpr double ToSeconds(Duration d) { return static_cast<double>(d.count()) * 1e-9; }
 constexpr Duration FromSeconds(double s) {
   return Duration(static_cast<std::int64_t>(s * 1e9 + (s >= 0 ? 0.5 : -0.5)));

@@ -1,7 +1,9 @@
 #include "platform/recording.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/keys.h"
 
@@ -33,7 +35,7 @@ std::optional<double> NumberAfter(std::string_view line, std::string_view prefix
   const std::string rest(line.substr(prefix.size()));
   char* end = nullptr;
   const double v = std::strtod(rest.c_str(), &end);
-  if (end == rest.c_str() || std::string_view(end) != suffix || !(v >= 0 && v < 1e7)) return std::nullopt;
+  if (end == rest.c_str() || std::string_view(end) != suffix || !(v >= 0 && std::isfinite(v))) return std::nullopt;
   return v;
 }
 
@@ -42,7 +44,13 @@ std::optional<double> NumberAfter(std::string_view line, std::string_view prefix
 RecordingInfo ReadRecordingInfo(std::string_view script) {
   RecordingInfo info;
   if (auto tod = NumberAfter(FirstLine(script), kHeader, ""); tod && *tod < 86400) info.time_of_day_s = tod;
-  if (auto at = NumberAfter(LastLine(script), kClosed, " s")) info.closed_at = FromSeconds(*at);
+  if (auto at = NumberAfter(LastLine(script), kClosed, " s")) {
+    // A replay stops at this moment, so it is bounded as every time of a script is.
+    if (*at > kMaxMachineSeconds)
+      throw std::invalid_argument("the recording's last line: the window closed beyond the longest run (" +
+                                  std::to_string(static_cast<long long>(kMaxMachineSeconds)) + " s)");
+    info.closed_at = FromSeconds(*at);
+  }
   return info;
 }
 

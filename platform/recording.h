@@ -31,7 +31,9 @@ struct RecordingInfo {
   std::optional<Time> closed_at;        // from the last line
 };
 
-// What the header and closing lines of a script say (nothing for a plain script).
+// What the header and closing lines of a script say (nothing for a plain
+// script). Throws std::invalid_argument when the closing line names a moment
+// beyond kMaxMachineSeconds.
 RecordingInfo ReadRecordingInfo(std::string_view script);
 
 std::string RecordingHeader(double time_of_day_s);

@@ -60,4 +60,25 @@ print("farewell: %.0f ms, %.0f Hz then %.0f Hz" % (length_ms, f1, f2))
 if not (65 <= length_ms <= 110 and abs(f1 - 2200) < 220 and abs(f2 - 1100) < 110):
     sys.exit("the farewell tones are not 2200 Hz and 1100 Hz of 0.8 ticks each")
 PY
+# A window asked for larger than the screen opens at the largest size the
+# screen holds, and says so.
+rm -rf "$work/big" && mkdir -p "$work/big"
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/big/config" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -u
+  "$0" --dir "$1/game" --window-width 3000 >"$1/out.txt" 2>&1 &
+  pid=$!
+  for i in $(seq 1 100); do
+    win=$(xdotool search --name "^Ostrel$" 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
+  sleep 0.5
+  xdotool getwindowgeometry "$win" | grep -q "Geometry: 1024x768" ||
+    { echo "the large window does not fit the screen"; xdotool getwindowgeometry "$win"; kill $pid; exit 1; }
+  kill $pid
+  wait $pid
+  grep -q "a window of 3000x2250 does not fit on the screen (1024x768): opening it at 1024x768" "$1/out.txt" ||
+    { echo "no word of the window that did not fit"; cat "$1/out.txt"; exit 1; }
+' "$binary" "$work/big" || exit 1
 echo "window smoke test passed"

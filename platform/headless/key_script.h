@@ -19,10 +19,6 @@
 
 namespace ostrel {
 
-// The latest machine time a key script, a capture or an end time may name:
-// about eleven and a half days, far beyond any run and far inside the clock.
-inline constexpr double kMaxMachineSeconds = 1e6;
-
 // A machine time in seconds from text: a finite number from 0 to
 // kMaxMachineSeconds. Throws std::invalid_argument saying what is wrong with it.
 Time ParseMachineTime(std::string_view text);

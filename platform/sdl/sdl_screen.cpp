@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -99,6 +100,17 @@ bool Screen::Open(const Plan& plan, std::string& error) {
     const WindowSize first = FirstWindowSize(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale));
     w = static_cast<int>(std::lround(first.w / scale));
     h = static_cast<int>(std::lround(first.h / scale));
+    SDL_SetWindowSize(window_, w, h);
+  } else if (plan.width > 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 &&
+             usable.h > 0 && (w > usable.w || h > usable.h)) {
+    // A size asked for that the screen cannot hold: the largest window of the
+    // same shape that it can.
+    const double fit = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
+    const int fit_w = std::max(1, static_cast<int>(w * fit)), fit_h = std::max(1, static_cast<int>(h * fit));
+    std::fprintf(stderr, "ostrel: a window of %dx%d does not fit on the screen (%dx%d): opening it at %dx%d\n", w, h,
+                 usable.w, usable.h, fit_w, fit_h);
+    w = fit_w;
+    h = fit_h;
     SDL_SetWindowSize(window_, w, h);
   }
   if (plan.x && plan.y && OnSomeDisplay(*plan.x, *plan.y, w, h))

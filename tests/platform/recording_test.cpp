@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/headless/key_script.h"
@@ -55,6 +56,16 @@ TEST(Recording, OnlyItsOwnFirstAndLastLinesCount) {
     EXPECT_EQ(info.time_of_day_s.has_value(), k.has_time_of_day) << k.script;
     EXPECT_EQ(info.closed_at.has_value(), k.has_close) << k.script;
   }
+}
+
+TEST(Recording, AClosingMomentBeyondTheLongestRunIsRefused) {
+  EXPECT_TRUE(ReadRecordingInfo("1 x\n# ostrel recording: window closed at 1000000 s\n").closed_at);
+  for (const char* script : {"1 x\n# ostrel recording: window closed at 1000000.5 s\n",
+                             "1 x\n# ostrel recording: window closed at 1e300 s\n"}) {
+    EXPECT_THROW(ReadRecordingInfo(script), std::invalid_argument) << script;
+  }
+  // Not a number a clock can hold: an ordinary comment, as any other.
+  EXPECT_FALSE(ReadRecordingInfo("1 x\n# ostrel recording: window closed at inf s\n").closed_at);
 }
 
 }  // namespace
