@@ -22,7 +22,7 @@ struct OptionRow {
   const char* name;
   const char* value;  // what the value is called in the usage text; null: the option takes none
   For face;
-  const char* help;   // its usage line(s); "\n" starts another line
+  const char* help;  // its usage line(s); "\n" starts another line
   Apply apply;
 };
 
@@ -37,7 +37,8 @@ constexpr int kMaxWindowWidth = 3840;
 double Number(const char* option, const std::string& s, double lo, double hi) {
   char* end = nullptr;
   const double v = s.empty() ? NAN : std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || std::isnan(v) || std::isspace(static_cast<unsigned char>(s[0])))
+  if (s.empty() || end != s.c_str() + s.size() || std::isnan(v) ||
+      std::isspace(static_cast<unsigned char>(s[0])))
     Refuse(option, "'" + s + "' is not a number");
   if (!(v >= lo && v <= hi)) {
     char range[64];
@@ -79,7 +80,8 @@ Capture CaptureAt(Capture::Kind kind, const char* option, const std::string& s) 
 
 // Every option of the program, in the order of the usage text.
 const OptionRow kOptions[] = {
-    {"help", nullptr, For::kBoth, "print this text and end", [](Options& o, const std::string&) { o.help = true; }},
+    {"help", nullptr, For::kBoth, "print this text and end",
+     [](Options& o, const std::string&) { o.help = true; }},
     {"version", nullptr, For::kBoth, "print the game's version and end",
      [](Options& o, const std::string&) { o.version = true; }},
     {"dir", "DIR", For::kBoth,
@@ -100,7 +102,8 @@ const OptionRow kOptions[] = {
        o.sdl.window_width = static_cast<int>(w);
        o.sdl.window_height = 0;  // 3/4 of the width
      }},
-    {"fullscreen", nullptr, For::kWindow, "fill the screen", [](Options& o, const std::string&) { o.sdl.fullscreen = true; }},
+    {"fullscreen", nullptr, For::kWindow, "fill the screen",
+     [](Options& o, const std::string&) { o.sdl.fullscreen = true; }},
     {"volume", "PERCENT", For::kWindow, "loudness of the speaker, 0 to 100 (default 25)",
      [](Options& o, const std::string& v) { o.sdl.volume = Number("volume", v, 0, 100) / 100.0; }},
     {"mute", nullptr, For::kWindow, "start with the speaker muted (F10 switches it)",
@@ -119,7 +122,8 @@ const OptionRow kOptions[] = {
        if (v != "on" && v != "off") Refuse("focus-pause", "'" + v + "' is neither on nor off");
        o.sdl.focus_pause = v == "on";
      }},
-    {"record", "FILE", For::kWindow, "write the run's keys to FILE, a key script for --replay\n(or a headless run)",
+    {"record", "FILE", For::kWindow,
+     "write the run's keys to FILE, a key script for --replay\n(or a headless run)",
      [](Options& o, const std::string& v) {
        if (v.empty()) Refuse("record", "the file's name is empty");
        o.record = v;
@@ -133,12 +137,17 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string&) { o.headless = true; }},
     {"keys", "FILE", For::kHeadless, "key script (lines of 'TIME KEY')",
      [](Options& o, const std::string& v) { o.keys = v; }},
-    {"screenshot", "T:FILE", For::kHeadless, "write the screen as PNG at machine time T (or 'end'); repeatable",
-     [](Options& o, const std::string& v) { o.captures.push_back(CaptureAt(Capture::Kind::kPng, "screenshot", v)); }},
+    {"screenshot", "T:FILE", For::kHeadless,
+     "write the screen as PNG at machine time T (or 'end'); repeatable",
+     [](Options& o, const std::string& v) {
+       o.captures.push_back(CaptureAt(Capture::Kind::kPng, "screenshot", v));
+     }},
     {"text-dump", "T:FILE", For::kBoth,
      "write the text grid at machine time T (or 'end'; the window:\n"
      "'end' only); repeatable",
-     [](Options& o, const std::string& v) { o.captures.push_back(CaptureAt(Capture::Kind::kText, "text-dump", v)); }},
+     [](Options& o, const std::string& v) {
+       o.captures.push_back(CaptureAt(Capture::Kind::kText, "text-dump", v));
+     }},
     {"sound-log", "FILE", For::kHeadless, "write every sound item at the end of the run",
      [](Options& o, const std::string& v) { o.sound_log = v; }},
     {"until", "T", For::kHeadless, "stop the run at machine time T (default: 60 s after the last key)",
@@ -219,11 +228,11 @@ std::string UsageText() {
       }
     }
   }
-  out +=
-      "times (T) are machine seconds, at most " + std::to_string(static_cast<long long>(kMaxMachineSeconds)) + "\n" +
-      "exit status: 0 the program ended, 1 error stop shown, 2 the program did not run (command line,\n"
-      "             key script, game folder) or an output was not written, 3 headless run ended\n"
-      "             while the program ran, 4 no window\n";
+  out += "times (T) are machine seconds, at most " +
+         std::to_string(static_cast<long long>(kMaxMachineSeconds)) + "\n" +
+         "exit status: 0 the program ended, 1 error stop shown, 2 the program did not run (command line,\n"
+         "             key script, game folder) or an output was not written, 3 headless run ended\n"
+         "             while the program ran, 4 no window\n";
   return out;
 }
 

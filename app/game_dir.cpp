@@ -103,7 +103,8 @@ fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& s
                                Describe(shipped_file.error, shipped_file.sys_errno));
     if (present && ReadAll(target) == shipped_file.bytes) continue;
     if (const FileWrite w = WriteWholeFile(target, shipped_file.bytes); !w)
-      throw std::runtime_error("cannot put " + target.string() + " in place: " + Describe(w.error, w.sys_errno));
+      throw std::runtime_error("cannot put " + target.string() +
+                               " in place: " + Describe(w.error, w.sys_errno));
   }
   return dir;
 }

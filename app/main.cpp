@@ -3,8 +3,8 @@
 // Without options the game opens its window. With --headless it runs on
 // virtual time with keys from a script, and writes screenshots, text dumps and
 // a sound log (see README.md).
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
       o = ostrel::ParseCommandLine(argc, argv, start);
     }
     if (o.keys || o.replay) {
-      const std::string script = o.keys ? ReadScript(*o.keys, "key script") : ReadScript(*o.replay, "recording");
+      const std::string script =
+          o.keys ? ReadScript(*o.keys, "key script") : ReadScript(*o.replay, "recording");
       keys = ostrel::ParseKeyScript(script);
       recording = ostrel::ReadRecordingInfo(script);
     }
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
     bool ok = face.Finish(m);
     if (o.sound_log) ok = face.WriteSoundLog(m, *o.sound_log) && ok;
     const int exit_status = ok ? status : ostrel::kExitUsage;
-    std::printf("ostrel: run ended at %.6f s with status %d\n", ostrel::ToSeconds(m.clock().Now()), exit_status);
+    std::printf("ostrel: run ended at %.6f s with status %d\n", ostrel::ToSeconds(m.clock().Now()),
+                exit_status);
     return exit_status;
   }
 
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
   if (o.record) {
     // Found out now, not after the run, when the recording cannot be written.
     o.sdl.record = true;
-    if (const ostrel::FileWrite w = ostrel::WriteWholeFile(*o.record, ostrel::RecordingHeader(time_of_day)); !w) {
+    if (const ostrel::FileWrite w = ostrel::WriteWholeFile(*o.record, ostrel::RecordingHeader(time_of_day));
+        !w) {
       std::fprintf(stderr, "ostrel: cannot write the recording %s: %s\n", o.record->string().c_str(),
                    ostrel::Describe(w.error, w.sys_errno).c_str());
       return ostrel::kExitUsage;
@@ -206,8 +209,9 @@ int main(int argc, char** argv) {
   }
   if (o.record) {
     const ostrel::Time end = m.clock().Now();
-    const std::string text = ostrel::RecordingHeader(time_of_day) + face->RecordedKeys() +
-                             (face->Closed() ? ostrel::RecordingClosedLine(end) : ostrel::RecordingEndedLine(end));
+    const std::string text =
+        ostrel::RecordingHeader(time_of_day) + face->RecordedKeys() +
+        (face->Closed() ? ostrel::RecordingClosedLine(end) : ostrel::RecordingEndedLine(end));
     if (const ostrel::FileWrite w = ostrel::WriteWholeFile(*o.record, text); !w) {
       std::fprintf(stderr, "ostrel: cannot write the recording %s: %s\n", o.record->string().c_str(),
                    ostrel::Describe(w.error, w.sys_errno).c_str());

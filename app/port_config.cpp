@@ -115,8 +115,11 @@ std::optional<PortConfig> ParsePortConfig(std::string_view text, std::string& wh
 }
 
 std::string PortConfigText(const PortConfig& c) {
-  std::string out = "# Ostrel's window settings, written when the game ends (the game's own files stay in its folder)\n";
-  auto line = [&](const char* key, const std::string& value) { out += std::string(key) + "=" + value + "\n"; };
+  std::string out =
+      "# Ostrel's window settings, written when the game ends (the game's own files stay in its folder)\n";
+  auto line = [&](const char* key, const std::string& value) {
+    out += std::string(key) + "=" + value + "\n";
+  };
   auto opt = [&](const char* key, const std::optional<int>& v) {
     if (v) line(key, std::to_string(*v));
   };

@@ -52,8 +52,8 @@ enum Kind {
   kKinds
 };
 
-const char* const kKindNames[kKinds] = {"key-script", "picture",  "data-file", "music",     "saved-game",
-                                        "masche",     "proce",    "confil",    "rocket-map", "command-line"};
+const char* const kKindNames[kKinds] = {"key-script", "picture", "data-file", "music",      "saved-game",
+                                        "masche",     "proce",   "confil",    "rocket-map", "command-line"};
 
 int g_only = -1;  // the kind of every input, or -1: chosen by the first byte
 
@@ -80,7 +80,8 @@ const std::map<std::string, std::string>& ShippedPlayerFiles() {
       f[name] = ostrel::ReadWholeFile(GameDir() / name).bytes;
     // A saved game to resume, for the runs that do not fuzz it: 5000 km out.
     f["confil.dt"] = "1\r\n";
-    f["salva.dt"] = ostrel::ReadWholeFile(fs::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/saved-game/5000-km").bytes;
+    f["salva.dt"] =
+        ostrel::ReadWholeFile(fs::path(OSTREL_SOURCE_DIR) / "fuzz/corpus/saved-game/5000-km").bytes;
     return f;
   }();
   return files;
@@ -153,8 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
   }
   switch (kind) {
-    case kKeyScript:
-    {
+    case kKeyScript: {
       const std::string script(reinterpret_cast<const char*>(data), size);
       try {
         (void)ostrel::ReadRecordingInfo(script);
@@ -199,8 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case kPicture:
         Put(Dir() / "p.grh", data, size);
         m.SetScreenMode(dimen & 1 ? 8 : 12);
-        ostrel::VISGRAF(m, static_cast<std::int16_t>((dimen >> 4) & 0x3FF), static_cast<std::int16_t>((dimen >> 1) & 7),
-                        dimen, static_cast<std::int16_t>(1 + (dimen & 0xF) % 5), "p.grh");
+        ostrel::VISGRAF(m, static_cast<std::int16_t>((dimen >> 4) & 0x3FF),
+                        static_cast<std::int16_t>((dimen >> 1) & 7), dimen,
+                        static_cast<std::int16_t>(1 + (dimen & 0xF) % 5), "p.grh");
         break;
       case kDataFile: {
         Put(Dir() / "d.dt", data, size);

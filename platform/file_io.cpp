@@ -60,7 +60,8 @@ bool FollowLinks(const fs::path& path, fs::path& target) {
   target = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
-    if (StartsWith(target, "/proc/") || ::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (StartsWith(target, "/proc/") || ::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return true;
     char buf[PATH_MAX];
     const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
     if (n < 0) return true;
@@ -84,12 +85,15 @@ bool WriteAll(int fd, const fs::path& path, std::string_view bytes) {
   return true;
 }
 
-FileWrite Failed(int e) { return {e == EACCES || e == EPERM || e == EROFS ? FileError::kDenied : FileError::kIo, e}; }
+FileWrite Failed(int e) {
+  return {e == EACCES || e == EPERM || e == EROFS ? FileError::kDenied : FileError::kIo, e};
+}
 
 // A device, a FIFO or an open file: written where it is.
 FileWrite WriteInPlace(const fs::path& path, std::string_view bytes) {
-  const int fd = Sys(FileOp::kOpenWrite, path,
-                     [&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  const int fd = Sys(FileOp::kOpenWrite, path, [&] {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  });
   if (fd < 0) return Failed(errno);  // ENXIO: a FIFO that nobody reads
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -166,7 +170,8 @@ FileFaults* SetFileFaults(FileFaults* faults) {
 FileRead ReadWholeFile(const fs::path& path) {
   FileRead r;
   // Not waiting on a FIFO that has no writer: it reads as empty.
-  const int fd = Sys(FileOp::kOpenRead, path, [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+  const int fd =
+      Sys(FileOp::kOpenRead, path, [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) {
     r.sys_errno = errno;
     r.error = KindOfOpenFailure(errno);

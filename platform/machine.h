@@ -49,9 +49,9 @@ inline constexpr const char* kOverflow = "Overflow";
 inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 inline constexpr const char* kFileAccessError = "Path/File access error";  // a file cannot be written
-inline constexpr const char* kPermissionDenied = "Permission denied";     // a file may not be read
-inline constexpr const char* kDeviceIoError = "Device I/O error";         // reading a file fails part way
-inline constexpr const char* kOutOfMemory = "Out of memory";              // a file larger than any the game has
+inline constexpr const char* kPermissionDenied = "Permission denied";      // a file may not be read
+inline constexpr const char* kDeviceIoError = "Device I/O error";          // reading a file fails part way
+inline constexpr const char* kOutOfMemory = "Out of memory";  // a file larger than any the game has
 }  // namespace msg
 
 // The five drawing actions of PutImage, on the 4-bit colour numbers.

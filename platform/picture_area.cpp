@@ -33,9 +33,10 @@ PictureArea IntegerArea(int out_w, int out_h, int src_w, int src_h) {
       const double error = std::abs(std::log(aspect / kAspect));
       const bool near = error <= std::log(kNear);
       const long size = static_cast<long>(src_w * kx) * (src_h * ky);
-      const bool better = near ? (!best_near || size > best_size || (size == best_size && error < best_error))
-                               : (!best_near && (error < best_error - 1e-12 ||
-                                                 (std::abs(error - best_error) <= 1e-12 && size > best_size)));
+      const bool better = near
+                              ? (!best_near || size > best_size || (size == best_size && error < best_error))
+                              : (!best_near && (error < best_error - 1e-12 ||
+                                                (std::abs(error - best_error) <= 1e-12 && size > best_size)));
       if (better) {
         best_x = kx;
         best_y = ky;

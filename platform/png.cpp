@@ -47,7 +47,8 @@ bool Zlib(const std::vector<std::uint8_t>& raw, std::vector<std::uint8_t>& z) {
 #ifdef OSTREL_PNG_DEFLATE
   uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
   z.resize(packed_size);
-  if (compress2(z.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+  if (compress2(z.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) !=
+      Z_OK)
     return false;
   z.resize(packed_size);
 #else

@@ -35,7 +35,8 @@ std::optional<double> NumberAfter(std::string_view line, std::string_view prefix
   const std::string rest(line.substr(prefix.size()));
   char* end = nullptr;
   const double v = std::strtod(rest.c_str(), &end);
-  if (end == rest.c_str() || std::string_view(end) != suffix || !(v >= 0 && std::isfinite(v))) return std::nullopt;
+  if (end == rest.c_str() || std::string_view(end) != suffix || !(v >= 0 && std::isfinite(v)))
+    return std::nullopt;
   return v;
 }
 
@@ -60,11 +61,15 @@ std::string RecordingHeader(double time_of_day_s) {
   return std::string(kHeader) + text + "\n";
 }
 
-std::string RecordingKeyLine(Time at, std::string_view key) { return Seconds(at) + " " + KeyNameOf(key) + "\n"; }
+std::string RecordingKeyLine(Time at, std::string_view key) {
+  return Seconds(at) + " " + KeyNameOf(key) + "\n";
+}
 
 std::string RecordingClosedLine(Time at) { return std::string(kClosed) + Seconds(at) + " s\n"; }
 
-std::string RecordingEndedLine(Time at) { return "# ostrel recording: the program ended at " + Seconds(at) + " s\n"; }
+std::string RecordingEndedLine(Time at) {
+  return "# ostrel recording: the program ended at " + Seconds(at) + " s\n";
+}
 
 std::string KeyNameOf(std::string_view key) {
   if (key.size() == 1) {

@@ -9,6 +9,8 @@
 //   grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...
 //   grhtool icon IN.grh OUT.png SIZE
 //   grhtool icon-source IN.grh OUT.cpp SIZE NAME
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +18,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 #include "platform/font.h"
 #include "platform/machine.h"
@@ -209,7 +209,8 @@ bool ReadPng(const std::string& path, Canvas& canvas, std::string& error) {
   for (std::size_t at = 8; at + 12 <= b.size();) {
     const std::uint32_t n = Big32(b, at);
     if (n > b.size() - at - 12) return error = path + ": a chunk runs past the end", false;
-    const std::string kind(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const std::string kind(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           b.begin() + static_cast<std::ptrdiff_t>(at + 8));
     const auto body = b.begin() + static_cast<std::ptrdiff_t>(at + 8);
     if (kind == "IHDR" && n >= 13) {
       w = static_cast<int>(Big32(b, at + 8));
@@ -224,7 +225,8 @@ bool ReadPng(const std::string& path, Canvas& canvas, std::string& error) {
     at += 12 + n;
   }
   const int channels = type == 0 ? 1 : type == 2 ? 3 : type == 3 ? 1 : type == 4 ? 2 : type == 6 ? 4 : 0;
-  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || channels == 0) return error = path + ": unsupported PNG", false;
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || channels == 0)
+    return error = path + ": unsupported PNG", false;
   const std::size_t stride = static_cast<std::size_t>(w) * channels;
   std::vector<std::uint8_t> raw((stride + 1) * static_cast<std::size_t>(h));
   uLongf raw_size = raw.size();
@@ -352,9 +354,11 @@ std::vector<std::uint32_t> IconPixels(const Picture& p, int size) {
       const double y0 = (ty - oy) / scale, y1 = (ty + 1 - oy) / scale;
       double sum[4] = {0, 0, 0, 0};
       const double area = (x1 - x0) * (y1 - y0);
-      for (int y = std::max(0, static_cast<int>(std::floor(y0))); y < std::min(h, static_cast<int>(std::ceil(y1))); ++y) {
+      for (int y = std::max(0, static_cast<int>(std::floor(y0)));
+           y < std::min(h, static_cast<int>(std::ceil(y1))); ++y) {
         const double cy = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
-        for (int x = std::max(0, static_cast<int>(std::floor(x0))); x < std::min(w, static_cast<int>(std::ceil(x1))); ++x) {
+        for (int x = std::max(0, static_cast<int>(std::floor(x0)));
+             x < std::min(w, static_cast<int>(std::ceil(x1))); ++x) {
           if (clear[static_cast<std::size_t>(y) * w + x]) continue;
           const double cover = cy * (std::min<double>(x + 1, x1) - std::max<double>(x, x0)) / area;
           const std::uint32_t c = ostrel::kStandardColours[p.At(x, y)];
@@ -365,9 +369,12 @@ std::vector<std::uint32_t> IconPixels(const Picture& p, int size) {
         }
       }
       if (sum[3] <= 0) continue;
-      auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
-      icon[static_cast<std::size_t>(ty) * size + tx] = channel(255 * sum[3]) << 24 | channel(sum[0] / sum[3]) << 16 |
-                                                        channel(sum[1] / sum[3]) << 8 | channel(sum[2] / sum[3]);
+      auto channel = [&](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+      };
+      icon[static_cast<std::size_t>(ty) * size + tx] =
+          channel(255 * sum[3]) << 24 | channel(sum[0] / sum[3]) << 16 | channel(sum[1] / sum[3]) << 8 |
+          channel(sum[2] / sum[3]);
     }
   }
   return icon;
@@ -377,7 +384,8 @@ int Icon(const std::string& in, const std::string& out, int size) {
   Picture picture;
   std::string error;
   if (!LoadGrh(in, picture, error)) return Fail(error);
-  if (!ostrel::WritePng(out, size, size, IconPixels(picture, size), nullptr, true)) return Fail(out + ": cannot be written");
+  if (!ostrel::WritePng(out, size, size, IconPixels(picture, size), nullptr, true))
+    return Fail(out + ": cannot be written");
   return 0;
 }
 
@@ -388,11 +396,12 @@ int IconSource(const std::string& in, const std::string& out, int size, const st
   std::string error;
   if (!LoadGrh(in, picture, error)) return Fail(error);
   const std::vector<std::uint32_t> icon = IconPixels(picture, size);
-  std::string text = "// Made by grhtool from " + std::filesystem::path(in).filename().string() +
-                     ": the window's icon, " + std::to_string(size) + "x" + std::to_string(size) +
-                     " pixels as 0xAARRGGBB.\n#include <cstdint>\n\nnamespace ostrel {\nextern const std::uint32_t " +
-                     name + "[" + std::to_string(icon.size()) + "];\nconst std::uint32_t " + name + "[" +
-                     std::to_string(icon.size()) + "] = {\n";
+  std::string text =
+      "// Made by grhtool from " + std::filesystem::path(in).filename().string() + ": the window's icon, " +
+      std::to_string(size) + "x" + std::to_string(size) +
+      " pixels as 0xAARRGGBB.\n#include <cstdint>\n\nnamespace ostrel {\nextern const std::uint32_t " + name +
+      "[" + std::to_string(icon.size()) + "];\nconst std::uint32_t " + name + "[" +
+      std::to_string(icon.size()) + "] = {\n";
   char word[16];
   for (std::size_t i = 0; i < icon.size(); ++i) {
     std::snprintf(word, sizeof word, "0x%08X,", static_cast<unsigned>(icon[i]));

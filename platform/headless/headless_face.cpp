@@ -18,7 +18,9 @@ char Digit(int v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + (v - 10));
 // Writes one of the run's outputs; a failure is reported on stderr.
 bool WriteOutput(const std::filesystem::path& path, std::string_view bytes) {
   const FileWrite w = WriteWholeFile(path, bytes);
-  if (!w) std::fprintf(stderr, "ostrel: cannot write %s: %s\n", path.string().c_str(), Describe(w.error, w.sys_errno).c_str());
+  if (!w)
+    std::fprintf(stderr, "ostrel: cannot write %s: %s\n", path.string().c_str(),
+                 Describe(w.error, w.sys_errno).c_str());
   return static_cast<bool>(w);
 }
 
@@ -99,8 +101,8 @@ bool HeadlessFace::Finish(Machine& m) {
     if (c.done) continue;
     if (c.at && *c.at > end) {
       // The run ended before the time asked for: the screen of that time never existed.
-      std::fprintf(stderr, "ostrel: %s at %.6f s not written: the run ended at %.6f s\n", c.path.string().c_str(),
-                   ToSeconds(*c.at), ToSeconds(end));
+      std::fprintf(stderr, "ostrel: %s at %.6f s not written: the run ended at %.6f s\n",
+                   c.path.string().c_str(), ToSeconds(*c.at), ToSeconds(end));
       c.done = true;
       write_failed_ = true;
       continue;

@@ -27,7 +27,8 @@ Time ParseMachineTime(std::string_view text) {
   char* end = nullptr;
   const bool starts_well = !s.empty() && !std::isspace(static_cast<unsigned char>(s[0]));
   const double v = starts_well ? std::strtod(s.c_str(), &end) : 0.0;
-  if (!starts_well || end != s.c_str() + s.size() || std::isnan(v)) throw std::invalid_argument("bad time '" + s + "'");
+  if (!starts_well || end != s.c_str() + s.size() || std::isnan(v))
+    throw std::invalid_argument("bad time '" + s + "'");
   if (v < 0) throw std::invalid_argument("time '" + s + "' is negative");
   if (!(v <= kMaxMachineSeconds))
     throw std::invalid_argument("time '" + s + "' is beyond the longest run (" + MaxSecondsText() + " s)");
@@ -49,7 +50,8 @@ std::string KeyStringOfName(std::string_view name) {
   if (n.rfind("scan:", 0) == 0) {  // an extended key without a name: NUL and its scan code
     int code = -1;
     auto [p, ec] = std::from_chars(n.data() + 5, n.data() + n.size(), code);
-    if (ec == std::errc() && p == n.data() + n.size() && code >= 1 && code <= 255) return std::string(1, '\0') + static_cast<char>(code);
+    if (ec == std::errc() && p == n.data() + n.size() && code >= 1 && code <= 255)
+      return std::string(1, '\0') + static_cast<char>(code);
   }
   return "";
 }

@@ -30,7 +30,7 @@ constexpr Duration kRepeatPeriod = std::chrono::microseconds(91700);
 // stays current for whatever comes after the key).
 constexpr Duration kLongestKeyWait = std::chrono::milliseconds(250);
 constexpr std::int64_t kNothingHeld = -1;
-constexpr int kVolumeStep = 10;  // percent
+constexpr int kVolumeStep = 10;                       // percent
 constexpr auto kNoteShown = std::chrono::seconds(2);  // a note in the window's title
 
 }  // namespace
@@ -61,7 +61,7 @@ struct SdlFace::Impl {
 
   bool in_key_wait = false;
   std::vector<std::string> waiting;  // keys that came while a key wait moved machine time on
-  std::string recorded;  // the keys taken in, as lines of a key script
+  std::string recorded;              // the keys taken in, as lines of a key script
   bool closed = false;
   std::size_t next_replayed = 0;  // the next key of the replay
   bool replaying = false;
@@ -211,7 +211,8 @@ struct SdlFace::Impl {
           if (e.key.repeat) {
             // Held down, only the volume keys go on stepping (the game's keys repeat as the PC's do).
             const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_MINUS || k == SDLK_KP_MINUS || k == SDLK_EQUALS || k == SDLK_PLUS || k == SDLK_KP_PLUS)
+            if (k == SDLK_MINUS || k == SDLK_KP_MINUS || k == SDLK_EQUALS || k == SDLK_PLUS ||
+                k == SDLK_KP_PLUS)
               PortKey(m, e.key.keysym);
             break;
           }
@@ -256,7 +257,8 @@ struct SdlFace::Impl {
   void DeliverReplay(Machine& m) {
     if (!replaying) return;
     const auto& keys = *options.replay;
-    while (next_replayed < keys.size() && keys[next_replayed].at <= m.clock().Now()) Push(m, keys[next_replayed++].key);
+    while (next_replayed < keys.size() && keys[next_replayed].at <= m.clock().Now())
+      Push(m, keys[next_replayed++].key);
     if (next_replayed == keys.size() && !options.replay_closed_at) {
       replaying = false;  // the recording is over: the player goes on from here
       ShowTitle();
@@ -277,7 +279,8 @@ struct SdlFace::Impl {
       Pump(m);
       screen.PresentIfDue(m);
       const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(now - real).count();
-      const auto until_present = std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m)).count();
+      const auto until_present =
+          std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m)).count();
       SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead, until_present), 1, 10)));
       real = RealMachineTime();
     }
@@ -335,9 +338,9 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
     return nullptr;
   }
   if (options.icon && options.icon_size > 0) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(options.icon), options.icon_size, options.icon_size, 32,
-        options.icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(options.icon),
+                                                           options.icon_size, options.icon_size, 32,
+                                                           options.icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon) {
       SDL_SetWindowIcon(impl->screen.window(), icon);
       SDL_FreeSurface(icon);
@@ -387,7 +390,8 @@ void SdlFace::Drain(Machine& m) {
   // The machine is switched off: the speaker plays out its last sound in real
   // time instead of holding at the last moment the machine reached.
   impl_->speaker.SetClock(impl_->anchor, Speaker::kUnbounded);
-  if (impl_->speaker.IsOpen()) SDL_Delay(static_cast<Uint32>(
+  if (impl_->speaker.IsOpen())
+    SDL_Delay(static_cast<Uint32>(
         std::chrono::duration_cast<std::chrono::milliseconds>(impl_->speaker.DeviceDelay()).count()));
 }
 
@@ -446,7 +450,8 @@ void SdlFace::WaitForKey(Machine& m) {
     sleep = std::min(sleep, f.screen.UntilPresent(m));
     if (f.replaying && f.next_replayed < replay->size())
       sleep = std::min(sleep, (*replay)[f.next_replayed].at - f.RealMachineTime());
-    if (f.replaying && f.options.replay_closed_at) sleep = std::min(sleep, *f.options.replay_closed_at - f.RealMachineTime());
+    if (f.replaying && f.options.replay_closed_at)
+      sleep = std::min(sleep, *f.options.replay_closed_at - f.RealMachineTime());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count();
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
   }

@@ -18,21 +18,21 @@ namespace ostrel {
 class Machine;
 
 struct SdlOptions {
-  int window_width = 0;   // 0: the largest comfortable 4:3 size on the display
-  int window_height = 0;  // 0: 3/4 of the width
+  int window_width = 0;                   // 0: the largest comfortable 4:3 size on the display
+  int window_height = 0;                  // 0: 3/4 of the width
   std::optional<int> window_x, window_y;  // unset: centred
   bool fullscreen = false;
-  double volume = 0.25;  // of full scale
+  double volume = 0.25;                 // of full scale
   const std::uint32_t* icon = nullptr;  // the window's icon, icon_size square, 0xAARRGGBB
   int icon_size = 0;
   bool mute = false;
   bool integer_scaling = false;  // whole multiples only, black borders
   bool focus_pause = true;       // the game stands still while the window is in the background
   // For one run:
-  bool record = false;                            // keep every key the keyboard buffer takes in
-  std::optional<std::vector<RecordedKey>> replay; // play these keys instead of the player's
-  std::optional<Time> replay_closed_at;           // where the recorded window was closed
-  std::filesystem::path screenshot_dir;           // where the screenshot key writes
+  bool record = false;                             // keep every key the keyboard buffer takes in
+  std::optional<std::vector<RecordedKey>> replay;  // play these keys instead of the player's
+  std::optional<Time> replay_closed_at;            // where the recorded window was closed
+  std::filesystem::path screenshot_dir;            // where the screenshot key writes
 };
 
 // How the window and the speaker stand as the game ends, to be remembered.

@@ -94,7 +94,8 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
       return Press{e.type == SDL_CONTROLLERBUTTONDOWN, Source(e.cbutton.which, e.cbutton.button), key};
     }
     case SDL_CONTROLLERAXISMOTION: {
-      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return std::nullopt;
       auto it = pads_.find(e.caxis.which);
       if (it == pads_.end()) return std::nullopt;
       Pad& pad = it->second;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-
-#include <cmath>
 
 #include "platform/machine.h"
 #include "platform/picture_area.h"
@@ -64,7 +63,8 @@ Screen::~Screen() {
 }
 
 bool Screen::UseRenderer(bool accelerated) {
-  renderer_ = SDL_CreateRenderer(window_, -1, accelerated ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, accelerated ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC : 0);
   return renderer_ != nullptr;
 }
 
@@ -97,7 +97,8 @@ bool Screen::Open(const Plan& plan, std::string& error) {
     int px_w = 0, px_h = 0;
     SDL_GetWindowSizeInPixels(window_, &px_w, &px_h);
     const double scale = px_w > 0 ? static_cast<double>(px_w) / w : 1.0;
-    const WindowSize first = FirstWindowSize(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale));
+    const WindowSize first =
+        FirstWindowSize(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale));
     w = static_cast<int>(std::lround(first.w / scale));
     h = static_cast<int>(std::lround(first.h / scale));
     SDL_SetWindowSize(window_, w, h);
@@ -107,7 +108,8 @@ bool Screen::Open(const Plan& plan, std::string& error) {
     // same shape that it can.
     const double fit = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
     const int fit_w = std::max(1, static_cast<int>(w * fit)), fit_h = std::max(1, static_cast<int>(h * fit));
-    std::fprintf(stderr, "ostrel: a window of %dx%d does not fit on the screen (%dx%d): opening it at %dx%d\n", w, h,
+    std::fprintf(stderr,
+                 "ostrel: a window of %dx%d does not fit on the screen (%dx%d): opening it at %dx%d\n", w, h,
                  usable.w, usable.h, fit_w, fit_h);
     w = fit_w;
     h = fit_h;
@@ -116,7 +118,8 @@ bool Screen::Open(const Plan& plan, std::string& error) {
   if (plan.x && plan.y && OnSomeDisplay(*plan.x, *plan.y, w, h))
     SDL_SetWindowPosition(window_, *plan.x, *plan.y);
   else
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   // The way of drawing that costs least: a renderer the player asked for
   // (SDL_RENDER_DRIVER); a graphics card's renderer, synchronised with the
   // display; else the window's own pixels.
@@ -308,7 +311,8 @@ void Screen::Draw(const Machine& m) {
 
   if (!texture_ || texture_w_ != area_.w || texture_h_ != area_.h) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area_.w, area_.h);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area_.w, area_.h);
     texture_w_ = area_.w;
     texture_h_ = area_.h;
     scaled_.assign(static_cast<std::size_t>(area_.w) * static_cast<std::size_t>(area_.h), 0);
@@ -316,7 +320,8 @@ void Screen::Draw(const Machine& m) {
   }
   for (const SDL_Rect& band : bands) {
     scale_.Scale(shown_.data(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
-    SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w + band.x], area_.w * 4);
+    SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w + band.x],
+                      area_.w * 4);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

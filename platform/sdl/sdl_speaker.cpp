@@ -75,7 +75,8 @@ void Speaker::Cut(Time now) {
 }
 
 void Speaker::Callback(void* user, Uint8* stream, int len) {
-  static_cast<Speaker*>(user)->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+  static_cast<Speaker*>(user)->Render(reinterpret_cast<float*>(stream),
+                                      len / static_cast<int>(sizeof(float)));
 }
 
 void Speaker::Render(float* out, int n) {

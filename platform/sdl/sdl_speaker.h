@@ -50,9 +50,9 @@ class Speaker {
   std::deque<ToneItem> items_;  // copies of the generator's items, in time order
   double volume_ = 0.25;
   // Audio-thread state.
-  double audio_time_s_ = -1;  // machine time of the next sample; <0 before the first callback
+  double audio_time_s_ = -1;   // machine time of the next sample; <0 before the first callback
   double device_drift_s_ = 0;  // how far the device's clock moves from real time in a buffer
-  double phase_ = 0;          // of the square wave, in cycles
+  double phase_ = 0;           // of the square wave, in cycles
   double lowpass_ = 0;
   double dc_ = 0;
   std::atomic<std::int64_t> anchor_ns_{0};

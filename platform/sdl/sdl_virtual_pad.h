@@ -7,7 +7,20 @@ namespace ostrel {
 
 class VirtualPad {
  public:
-  enum class Button { kA, kB, kX, kY, kBack, kStart, kLeftShoulder, kRightShoulder, kUp, kDown, kLeft, kRight };
+  enum class Button {
+    kA,
+    kB,
+    kX,
+    kY,
+    kBack,
+    kStart,
+    kLeftShoulder,
+    kRightShoulder,
+    kUp,
+    kDown,
+    kLeft,
+    kRight
+  };
 
   ~VirtualPad();
   // Needs the window open (its controller support started). False when SDL cannot make one.

@@ -30,8 +30,8 @@ std::string Refusal(std::vector<std::string> words) {
 }
 
 TEST(CommandLine, BothFormsOfAValueAndTheEndOfOptions) {
-  Options a = Parse({"--headless", "--dir", "g", "--until=5.5", "--screenshot=1:a.png", "--text-dump", "end:b.txt",
-                     "--time-of-day=12:00:00", "--"});
+  Options a = Parse({"--headless", "--dir", "g", "--until=5.5", "--screenshot=1:a.png", "--text-dump",
+                     "end:b.txt", "--time-of-day=12:00:00", "--"});
   EXPECT_TRUE(a.headless);
   EXPECT_EQ(a.dir->string(), "g");
   EXPECT_EQ(*a.until, FromSeconds(5.5));
@@ -122,11 +122,12 @@ TEST(CommandLine, ACaptureAfterTheRunsEndIsReportedNotTaken) {
   testing::TempDir dir;
   const auto file = [&](const char* name) { return (dir.path() / name).string(); };
   testing::WriteFile(file("keys.txt"), "0.5 Esc\n");
-  testing::ProgramRun r = testing::RunOstrel("--headless --dir " + file("game") + " --keys " + file("keys.txt") +
-                                             " --screenshot 3:" + file("late.png") + " --text-dump 0.2:" +
-                                             file("early.txt"));
+  testing::ProgramRun r =
+      testing::RunOstrel("--headless --dir " + file("game") + " --keys " + file("keys.txt") +
+                         " --screenshot 3:" + file("late.png") + " --text-dump 0.2:" + file("early.txt"));
   EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_NE(r.out.find("late.png at 3.000000 s not written: the run ended at 0.5"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("late.png at 3.000000 s not written: the run ended at 0.5"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("with status 2"), std::string::npos) << r.out;
   EXPECT_FALSE(std::filesystem::exists(file("late.png")));
   EXPECT_TRUE(std::filesystem::exists(file("early.txt")));

@@ -1,10 +1,9 @@
 // The whole program on files that are not what they should be: folders in
 // place of data files, unreadable ones, symlinks, FIFOs, bad times.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,8 +30,8 @@ struct GameRun {
   std::string file(const char* name) const { return (dir.path() / name).string(); }
   ProgramRun Go(const std::string& keys, const std::string& more = "", const std::string& as = "") {
     WriteFile(file("keys.txt"), keys);
-    return RunOstrel("--headless --dir " + game.string() + " --keys " + file("keys.txt") + " --text-dump end:" +
-                         file("end.txt") + " " + more,
+    return RunOstrel("--headless --dir " + game.string() + " --keys " + file("keys.txt") +
+                         " --text-dump end:" + file("end.txt") + " " + more,
                      as);
   }
   std::string Screen() const { return ReadFile(file("end.txt")); }
@@ -108,7 +107,8 @@ TEST(FilesRun, ASymlinkedSaveIsWrittenThroughItsLink) {
   const std::string saved = ReadFile(saves.path() / "mine.dt");
   EXPECT_NE(saved, testing::SavedGameText()) << "the target holds the new save";
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 28) << saved;
-  EXPECT_EQ(std::distance(fs::directory_iterator(saves.path()), {}), 1) << "no temporary file beside the target";
+  EXPECT_EQ(std::distance(fs::directory_iterator(saves.path()), {}), 1)
+      << "no temporary file beside the target";
 }
 
 TEST(FilesRun, OutputsToAFifoAndToStdoutAreWrittenInPlace) {
@@ -147,8 +147,8 @@ TEST(FilesRun, OutputsToAFifoAndToStdoutAreWrittenInPlace) {
 TEST(FilesRun, AnOutputThatCannotBeWrittenIsStatusTwoAndTheRunStillEnds) {
   GameRun run;
   fs::create_directories(run.dir.path() / "a folder");
-  ProgramRun r = run.Go("0.5 Esc\n", "--sound-log '" + run.file("a folder") + "' --screenshot end:" +
-                                         run.file("no/such/folder/s.png"));
+  ProgramRun r = run.Go("0.5 Esc\n", "--sound-log '" + run.file("a folder") +
+                                         "' --screenshot end:" + run.file("no/such/folder/s.png"));
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("a folder: Is a directory"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("s.png: No such file or directory"), std::string::npos) << r.out;

@@ -40,10 +40,10 @@ bool CanRunAsNobody() {
 struct StartCase {
   const char* name;
   bool holds_game;
-  bool read_only;      // the folder belongs to root and the game runs as nobody
-  bool shipped_here;   // the folder is the one the shipped files are read from
+  bool read_only;     // the folder belongs to root and the game runs as nobody
+  bool shipped_here;  // the folder is the one the shipped files are read from
   bool plays_here;
-  const char* note;    // what the line on stderr says, or "" for no line
+  const char* note;  // what the line on stderr says, or "" for no line
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{"HoldingTheGame", true, false, false, true, ""},
                       StartCase{"Empty", false, false, false, false, ""},
                       StartCase{"ReadOnly", true, true, false, false, " cannot be written"},
-                      StartCase{"TheShippedFiles", true, false, true, false, " holds the game's installed files"}),
+                      StartCase{"TheShippedFiles", true, false, true, false,
+                                " holds the game's installed files"}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST(PortConfig, TheFileIsWrittenWholeAndBadOnesAreIgnoredWithOneWarning) {
   // A file that cannot be read (no permission): the defaults, and the reason.
   ASSERT_TRUE(SavePortConfig(path, c, error)) << error;
   struct Denied : FileFaults {
-    int Before(FileOp op, const std::filesystem::path&) override { return op == FileOp::kOpenRead ? EACCES : 0; }
+    int Before(FileOp op, const std::filesystem::path&) override {
+      return op == FileOp::kOpenRead ? EACCES : 0;
+    }
   } denied;
   FileFaults* before = SetFileFaults(&denied);
   EXPECT_EQ(LoadPortConfig(path, warning), PortConfig{});

@@ -264,7 +264,8 @@ TEST(PictureRules, TheLaunchSlidesTheGroundAndCloudsWithoutTrails) {
     // Above the ramp's top the flames pile up (nothing wipes them there); this
     // frame's flame lies over everything.
     for (int y = 116; y < t + 116; ++y)
-      for (int x = kRocketX; x < kRocketX + 40; ++x) expected.p[static_cast<std::size_t>(y) * 640 + x] = without_pin.s.At(x, y);
+      for (int x = kRocketX; x < kRocketX + 40; ++x)
+        expected.p[static_cast<std::size_t>(y) * 640 + x] = without_pin.s.At(x, y);
     if (t >= 2) expected.Put(Load(t % 2 == 0 ? "fuoco.grh" : "fuoco2.grh"), kRocketX, 116, true);
     ASSERT_EQ(without_pin.s, expected) << "trail left in launch frame " << t;
     // The pin's trail may redden the flame's red tips (the OR of dark grey and
@@ -273,7 +274,8 @@ TEST(PictureRules, TheLaunchSlidesTheGroundAndCloudsWithoutTrails) {
       if (y == t + 115) continue;  // the pin itself, on the ramp's top row
       for (int x = 0; x < 640; ++x) {
         if (with_pin.s.At(x, y) == without_pin.s.At(x, y)) continue;
-        ASSERT_NE(without_pin.s.At(x, y), 0) << "the ramp's pin shows at x " << x << " y " << y << " in launch frame " << t;
+        ASSERT_NE(without_pin.s.At(x, y), 0)
+            << "the ramp's pin shows at x " << x << " y " << y << " in launch frame " << t;
       }
     }
   }
@@ -485,7 +487,8 @@ TEST(PictureRules, TheWreckHidesTheRocketItReplaces) {
     s.Put(first, kRocketX, 90);
     Screen expected;
     expected.Put(first, kRocketX, 90);
-    EXPECT_EQ(s, expected) << "part of " << look[0].first << " or " << look[1].first << " shows beside the wreck";
+    EXPECT_EQ(s, expected) << "part of " << look[0].first << " or " << look[1].first
+                           << " shows beside the wreck";
   }
 }
 

@@ -3,10 +3,9 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -81,10 +80,14 @@ TEST(FileLayer, EveryFileTheGameReadsStopsCleanly) {
     };
   };
   const Reader readers[] = {
-      {"confil.dt", data_file("confil.dt", 1), "1\r\n", "", "Input past end of file", "Input past end of file"},
-      {"salva.dt", data_file("salva.dt", 3), "1,2,3\r\n", "1,2", "Input past end of file", "Input past end of file"},
-      {"proce.tip", data_file("proce.tip", 2), "1\r\n2\r\n", "1\r\n", "Input past end of file", "Input past end of file"},
-      {"masche.tip", data_file("masche.tip", 2), "5,6\r\n", "5", "Input past end of file", "Input past end of file"},
+      {"confil.dt", data_file("confil.dt", 1), "1\r\n", "", "Input past end of file",
+       "Input past end of file"},
+      {"salva.dt", data_file("salva.dt", 3), "1,2,3\r\n", "1,2", "Input past end of file",
+       "Input past end of file"},
+      {"proce.tip", data_file("proce.tip", 2), "1\r\n2\r\n", "1\r\n", "Input past end of file",
+       "Input past end of file"},
+      {"masche.tip", data_file("masche.tip", 2), "5,6\r\n", "5", "Input past end of file",
+       "Input past end of file"},
       // Records past the end of the rocket map read as blanks.
       {"razzo.mtx", [](Machine& m) { RecordFile(m, "razzo.mtx", 4).Read(2); }, "abcdefgh", "abcde", "", ""},
       {"p.grh",
@@ -182,9 +185,10 @@ const std::vector<Writer>& Writers() {
          HeadlessFace face({}, {ParseCapture(Capture::Kind::kText, "end:" + p.string())}, std::nullopt);
          return face.Finish(rig.m()) ? "" : "not written";
        }},
-      {"sound.log", [](Rig& rig, const fs::path& p) { return ByFace(rig, [&](HeadlessFace& f, Machine& m) {
-                       return f.WriteSoundLog(m, p);
-                     }); }},
+      {"sound.log",
+       [](Rig& rig, const fs::path& p) {
+         return ByFace(rig, [&](HeadlessFace& f, Machine& m) { return f.WriteSoundLog(m, p); });
+       }},
   };
   return writers;
 }
@@ -195,8 +199,10 @@ TEST(FileLayer, AFailingWriteKeepsTheOldFileWholeAndLeavesNothingBehind) {
     FileOp op;
     int error;
   } cases[] = {
-      {"read-only folder", FileOp::kOpenWrite, EACCES}, {"full disk", FileOp::kWrite, ENOSPC},
-      {"failing sync", FileOp::kSync, EIO},             {"failing close", FileOp::kClose, EIO},
+      {"read-only folder", FileOp::kOpenWrite, EACCES},
+      {"full disk", FileOp::kWrite, ENOSPC},
+      {"failing sync", FileOp::kSync, EIO},
+      {"failing close", FileOp::kClose, EIO},
       {"failing rename", FileOp::kRename, EXDEV},
   };
   for (const Writer& w : Writers()) {
@@ -234,7 +240,8 @@ TEST(FileLayer, ASymlinkIsWrittenThroughAndStaysALink) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), target);
     EXPECT_NE(testing::ReadFile(target), "the old file");
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640)) << "the target keeps its mode";
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640))
+        << "the target keeps its mode";
     EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"kept"});
     EXPECT_EQ(Names(rig.dir()), std::vector<std::string>{w.name});
   }

@@ -19,10 +19,10 @@ TEST(PictureArea, IntegerScalingKeepsEveryPixelTheSameBlockAndNearlyFourToThree)
       {1920, 1080, 640, 480, 2, 2},
       {1920, 1080, 640, 200, 2, 5},  // the game screen's tall pixels: 1280 x 1000
       {1280, 1000, 640, 200, 2, 5},
-      {1280, 960, 640, 200, 2, 4},   // 1280 x 800 is as near 4:3 as fits
-      {1280, 960, 640, 400, 2, 2},   // the text screens: 1280 x 800
+      {1280, 960, 640, 200, 2, 4},  // 1280 x 800 is as near 4:3 as fits
+      {1280, 960, 640, 400, 2, 2},  // the text screens: 1280 x 800
       {800, 600, 640, 480, 1, 1},
-      {800, 600, 640, 200, 1, 2},    // too small for 4:3: the nearest that fits
+      {800, 600, 640, 200, 1, 2},  // too small for 4:3: the nearest that fits
   };
   for (const auto& k : kCases) {
     const PictureArea a = IntegerArea(k.out_w, k.out_h, k.src_w, k.src_h);

@@ -43,7 +43,8 @@ TEST(Recording, OnlyItsOwnFirstAndLastLinesCount) {
   } kCases[] = {
       {"0.5 Enter\n", false, false},
       {"# ostrel recording: time of day 100\n1 x\n", true, false},
-      {"# ostrel recording: time of day 100\r\n1 x\r\n# ostrel recording: window closed at 2.5 s\r\n", true, true},
+      {"# ostrel recording: time of day 100\r\n1 x\r\n# ostrel recording: window closed at 2.5 s\r\n", true,
+       true},
       {"# ostrel recording: time of day 86400\n", false, false},
       {"# ostrel recording: time of day soon\n", false, false},
       {"1 x\n# ostrel recording: time of day 100\n", false, false},

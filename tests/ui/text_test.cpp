@@ -30,8 +30,9 @@ TEST(Text, NumberFields) {
     int width, least;
     const char* field;
   };
-  for (Case c : {Case{542, 7, 2, "542    "}, Case{25000, 7, 2, "25000  "}, Case{1234567, 7, 2, "1234567  "},
-                 Case{9, 2, 0, "9 "}, Case{-10, 2, 0, "10"}, Case{340000, 0, 0, "340000"}, Case{1.5f, 4, 0, "1.5 "}})
+  for (Case c :
+       {Case{542, 7, 2, "542    "}, Case{25000, 7, 2, "25000  "}, Case{1234567, 7, 2, "1234567  "},
+        Case{9, 2, 0, "9 "}, Case{-10, 2, 0, "10"}, Case{340000, 0, 0, "340000"}, Case{1.5f, 4, 0, "1.5 "}})
     EXPECT_EQ(NumberField(c.v, c.width, c.least), c.field) << c.v;
   EXPECT_EQ(PanelNumber(-7), "7");
 }
