@@ -12,6 +12,7 @@
 # game), and in the window (run 2), which must open as run 1 left it and end
 # by itself where run 1 was closed, with the same text dump and saved game.
 set -u
+export OSTREL_WINDOW_SUPPORT="$(cd "$(dirname "$0")" && pwd)/window_support.sh"
 binary=$1
 given=$2
 work=$3
@@ -28,12 +29,8 @@ SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
   "$0" --dir "$work/game" --window-width 640 --record "$work/rec.txt" --text-dump "end:$work/window.txt" \
       >"$work/out1.txt" 2>&1 &
   pid=$!
-  for i in $(seq 1 100); do
-    win=$(xdotool search --name "^Ostrel" 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
+  source "$OSTREL_WINDOW_SUPPORT"
+  win=$(wait_for_window $pid) || exit 1
   xmessage -geometry 120x40+880+700 elsewhere & other_pid=$!
   xdotool windowsize "$win" 800 600
   sleep 1
@@ -166,12 +163,8 @@ SDL_DISKAUDIOFILE="$work/audio2.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
   work=$1
   "$0" --dir "$work/replay" --replay "$work/rec.txt" --text-dump "end:$work/replay.txt" >"$work/out2.txt" 2>&1 &
   pid=$!
-  for i in $(seq 1 100); do
-    win=$(xdotool search --name "^Ostrel" 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
+  source "$OSTREL_WINDOW_SUPPORT"
+  win=$(wait_for_window $pid) || exit 1
   sleep 0.5
   xdotool getwindowgeometry "$win" >"$work/geometry2.txt"
   xdotool getwindowname "$win" >"$work/title2.txt"

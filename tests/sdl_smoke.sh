@@ -4,6 +4,7 @@
 # its icon, the keys must lead through the title and the menu to the
 # farewell, and the sound device must receive the farewell's two tones.
 set -u
+export OSTREL_WINDOW_SUPPORT="$(cd "$(dirname "$0")" && pwd)/window_support.sh"
 binary=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work/game"
@@ -14,12 +15,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   "$0" --dir "$1/game" --window-width 800 >"$1/out.txt" 2>&1 &
   pid=$!
-  for i in $(seq 1 100); do
-    win=$(xdotool search --name "^Ostrel$" 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
+  source "$OSTREL_WINDOW_SUPPORT"
+  win=$(wait_for_window $pid) || exit 1
   sleep 1.5
   import -window root "$1/shot.png"
   # The window carries the emblem of the game as its icon.
@@ -67,12 +64,8 @@ SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/big/config" xvfb-run -a -s "-screen
   set -u
   "$0" --dir "$1/game" --window-width 3000 >"$1/out.txt" 2>&1 &
   pid=$!
-  for i in $(seq 1 100); do
-    win=$(xdotool search --name "^Ostrel$" 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
+  source "$OSTREL_WINDOW_SUPPORT"
+  win=$(wait_for_window $pid) || exit 1
   sleep 0.5
   xdotool getwindowgeometry "$win" | grep -q "Geometry: 1024x768" ||
     { echo "the large window does not fit the screen"; xdotool getwindowgeometry "$win"; kill $pid; exit 1; }
