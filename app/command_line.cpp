@@ -228,8 +228,7 @@ std::string UsageText() {
       }
     }
   }
-  out += "times (T) are machine seconds, at most " +
-         std::to_string(static_cast<long long>(kMaxMachineSeconds)) + "\n" +
+  out += "times (T) are machine seconds, at most " + MaxMachineSecondsText() + "\n" +
          "exit status: 0 the program ended, 1 error stop shown, 2 the program did not run (command line,\n"
          "             key script, game folder) or an output was not written, 3 headless run ended\n"
          "             while the program ran, 4 no window\n";

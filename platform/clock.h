@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace ostrel {
 
@@ -14,6 +15,10 @@ using Time = std::chrono::nanoseconds;  // since the machine started
 // may name: about eleven and a half days, far beyond any run and far inside
 // the clock.
 inline constexpr double kMaxMachineSeconds = 1e6;
+// That bound as the messages write it, in whole seconds.
+inline std::string MaxMachineSecondsText() {
+  return std::to_string(static_cast<long long>(kMaxMachineSeconds));
+}
 
 constexpr double ToSeconds(Duration d) { return static_cast<double>(d.count()) * 1e-9; }
 constexpr Duration FromSeconds(double s) {

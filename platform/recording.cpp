@@ -49,7 +49,7 @@ RecordingInfo ReadRecordingInfo(std::string_view script) {
     // A replay stops at this moment, so it is bounded as every time of a script is.
     if (*at > kMaxMachineSeconds)
       throw std::invalid_argument("the recording's last line: the window closed beyond the longest run (" +
-                                  std::to_string(static_cast<long long>(kMaxMachineSeconds)) + " s)");
+                                  MaxMachineSecondsText() + " s)");
     info.closed_at = FromSeconds(*at);
   }
   return info;

@@ -18,8 +18,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-std::string MaxSecondsText() { return std::to_string(static_cast<long long>(kMaxMachineSeconds)); }
-
 }  // namespace
 
 Time ParseMachineTime(std::string_view text) {
@@ -31,7 +29,8 @@ Time ParseMachineTime(std::string_view text) {
     throw std::invalid_argument("bad time '" + s + "'");
   if (v < 0) throw std::invalid_argument("time '" + s + "' is negative");
   if (!(v <= kMaxMachineSeconds))
-    throw std::invalid_argument("time '" + s + "' is beyond the longest run (" + MaxSecondsText() + " s)");
+    throw std::invalid_argument("time '" + s + "' is beyond the longest run (" + MaxMachineSecondsText() +
+                                " s)");
   return FromSeconds(v);
 }
 
@@ -98,7 +97,7 @@ std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
     if (relative) {
       at += last;  // both at most the longest run: no overflow
       if (at > FromSeconds(kMaxMachineSeconds))
-        fail(("the keys add up beyond the longest run (" + MaxSecondsText() + " s)"));
+        fail(("the keys add up beyond the longest run (" + MaxMachineSecondsText() + " s)"));
     }
     if (at < last) fail("times must not go backwards");
     std::string key = KeyStringOfName(name);
