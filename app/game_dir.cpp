@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/file_io.h"
+#include "host/file_io.h"
 
 #ifndef OSTREL_DATA_FROM_BIN
 #define OSTREL_DATA_FROM_BIN "../share/ostrel"  // where the build names none (the web page)

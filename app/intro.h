@@ -1,7 +1,7 @@
 // The title and credits screen with its running frame of stars.
 #pragma once
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 

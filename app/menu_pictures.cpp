@@ -3,7 +3,7 @@
 #include <span>
 
 #include "app/menu_layout.h"
-#include "platform/picture.h"
+#include "ui/picture.h"
 #include "store/record_file.h"
 #include "ui/text.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 

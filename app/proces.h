@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/settings.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 

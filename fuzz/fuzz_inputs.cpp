@@ -23,15 +23,15 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "main/command_line.h"
 #include "app/game_dir.h"
 #include "app/program.h"
-#include "platform/file_io.h"
-#include "platform/headless/headless_face.h"
-#include "platform/headless/key_script.h"
-#include "platform/machine.h"
-#include "platform/picture.h"
-#include "platform/recording.h"
+#include "host/file_io.h"
+#include "faces/headless/headless_face.h"
+#include "faces/kit/key_script.h"
+#include "pc/machine.h"
+#include "ui/picture.h"
+#include "faces/kit/recording.h"
 #include "store/data_file.h"
 
 namespace {

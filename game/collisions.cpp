@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/obstacles.h"
-#include "platform/picture.h"
+#include "ui/picture.h"
 #include "ui/prompt.h"
 #include "ui/text.h"
 

@@ -7,7 +7,7 @@
 #include "game/obstacles.h"
 #include "game/saved_round.h"
 #include "game/setup.h"
-#include "platform/picture.h"
+#include "ui/picture.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
 #include "ui/key_names.h"

@@ -6,7 +6,7 @@
 
 #include "game/obstacles.h"
 #include "game/setup.h"
-#include "platform/picture.h"
+#include "ui/picture.h"
 #include "store/number_text.h"
 #include "ui/text.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/obstacles.h"
 #include "game/round_layout.h"
-#include "platform/picture.h"
+#include "ui/picture.h"
 #include "ui/text.h"
 
 namespace ostrel {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/round_layout.h"
-#include "platform/picture.h"
+#include "ui/picture.h"
 #include "ui/text.h"
 
 namespace ostrel {

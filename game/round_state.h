@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/settings.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 

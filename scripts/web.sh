@@ -19,7 +19,7 @@ bash scripts/install-deps.sh emscripten
 bash scripts/build.sh
 # Debian's emscripten finds its JavaScript helpers (acorn) through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-if ! out=$(emcmake cmake -S platform/web -B build-web -DOSTREL_NATIVE_BUILD="$PWD/build" 2>&1); then
+if ! out=$(emcmake cmake -S faces/web -B build-web -DOSTREL_NATIVE_BUILD="$PWD/build" 2>&1); then
   echo "$out" >&2
   exit 1
 fi

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/file_io.h"
+#include "host/file_io.h"
 #include "store/number_text.h"
 
 namespace ostrel {

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 
 // Reads the values of a data file one after another. A file that cannot be
-// read is the error stop of its kind (platform/file_io.h: "File not found"
+// read is the error stop of its kind (host/file_io.h: "File not found"
 // for a missing one); reading past the last value is "Input past end of
 // file"; an integer that does not fit 16 bits "Overflow". The whole file is
 // read at once, so nothing stays open.
@@ -32,7 +32,7 @@ class DataFileReader {
 };
 
 // Collects the lines of a data file and writes them at once, so that an
-// interrupted or failing write never leaves a broken file (platform/file_io.h).
+// interrupted or failing write never leaves a broken file (host/file_io.h).
 // A write that fails is the error stop "Path/File access error", the old file
 // kept whole.
 class DataFileWriter {

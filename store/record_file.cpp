@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_io.h"
+#include "host/file_io.h"
 
 namespace ostrel {
 

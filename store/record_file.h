@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 

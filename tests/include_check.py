@@ -15,7 +15,7 @@ import re
 import sys
 
 SOURCE_EXTS = (".cpp", ".h", ".hpp", ".cc")
-SOURCE_DIRS = ("app", "game", "ui", "store", "platform", "tools", "bench", "fuzz", "tests")
+SOURCE_DIRS = ("pc", "host", "faces", "store", "ui", "game", "app", "main", "tools", "bench", "fuzz", "tests")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/machine.h"
-#include "platform/png.h"
+#include "pc/font.h"
+#include "pc/machine.h"
+#include "host/png.h"
 #include "tools/grh_source.h"
 
 namespace {

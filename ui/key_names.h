@@ -1,12 +1,12 @@
 // The keys the screens read, named from the keyboard's one table
-// (platform/keys.h). A key's string is what the PC buffers for it; an
+// (pc/keys.h). A key's string is what the PC buffers for it; an
 // extended key buffers NUL and its scan code, and the game looks at the scan
 // code alone, the string's last character (so "H" is also the arrow up).
 #pragma once
 
 #include <string_view>
 
-#include "platform/keys.h"
+#include "pc/keys.h"
 
 namespace ostrel::key {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "store/number_text.h"
 
 namespace ostrel {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 

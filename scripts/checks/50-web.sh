@@ -6,4 +6,4 @@ set -euo pipefail
 bash scripts/install-deps.sh emscripten chromium chromium-driver python3-selenium
 bash scripts/web.sh --build
 /usr/bin/python3 tests/web/browser_test.py build-web/site build/ostrel build-web/browser-test
-node tests/web/speaker_test.js platform/web/page/speaker.js
+node tests/web/speaker_test.js faces/web/page/speaker.js

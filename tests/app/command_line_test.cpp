@@ -1,12 +1,12 @@
 // The command line as the program reads it: both GNU forms, ranges, faces.
-#include "app/command_line.h"
+#include "main/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "faces/kit/key_script.h"
 #include "support/rig.h"
 
 namespace ostrel {

@@ -12,7 +12,7 @@
 
 #include "app/menu_pictures.h"
 #include "game/gioco.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "support/pictures.h"
 #include "support/round.h"
 #include "support/screen_checks.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/proces.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "support/rig.h"
 
 namespace ostrel {

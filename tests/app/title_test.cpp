@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/intro.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "support/rig.h"
 #include "support/screen_checks.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/program.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "support/round.h"
 
 namespace ostrel {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "support/round.h"
 
 namespace ostrel {

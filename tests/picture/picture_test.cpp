@@ -1,5 +1,5 @@
 // Picture files: loading them into a buffer and placing them with VISGRAF.
-#include "platform/picture.h"
+#include "ui/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/costs.h"
+#include "pc/costs.h"
 #include "support/rig.h"
 #include "support/screen_checks.h"
 

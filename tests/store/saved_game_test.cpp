@@ -12,7 +12,7 @@
 
 #include "game/round_state.h"
 #include "game/saved_round.h"
-#include "platform/file_io.h"
+#include "host/file_io.h"
 #include "support/rig.h"
 
 namespace ostrel {

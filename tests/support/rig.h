@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_face.h"
-#include "platform/machine.h"
+#include "faces/headless/headless_face.h"
+#include "pc/machine.h"
 
 namespace ostrel::testing {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "pc/cp437.h"
+#include "pc/machine.h"
 
 namespace ostrel::testing {
 

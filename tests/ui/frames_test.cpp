@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "host/png.h"
 #include "support/rig.h"
 #include "support/screen_checks.h"
 

@@ -3,7 +3,7 @@
 // pitch, stops where the machine silences it, and after a stall of the page
 // it catches up instead of playing old tones late.
 //
-// usage: node speaker_test.js platform/web/page/speaker.js
+// usage: node speaker_test.js faces/web/page/speaker.js
 "use strict";
 const fs = require("fs");
 const OstrelSpeaker = new Function(fs.readFileSync(process.argv[2], "utf8") + "; return OstrelSpeaker;")();

@@ -12,10 +12,10 @@
 
 #include "app/game_dir.h"
 #include "app/program.h"
-#include "platform/file_io.h"
-#include "platform/machine.h"
-#include "platform/sdl/sdl_face.h"
-#include "platform/sdl/sdl_virtual_pad.h"
+#include "host/file_io.h"
+#include "pc/machine.h"
+#include "faces/sdl/sdl_face.h"
+#include "faces/sdl/sdl_virtual_pad.h"
 
 namespace {
 

@@ -1,0 +1,58 @@
+// The headless face: purely virtual machine time that never sleeps, keys from
+// a script, the screen and the text grid written to files at chosen machine
+// times, and a log of every sound item.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/face.h"
+#include "faces/kit/key_script.h"
+
+namespace ostrel {
+
+class Machine;
+
+struct Capture {
+  enum class Kind { kPng, kText };
+  Kind kind = Kind::kPng;
+  std::optional<Time> at;  // nullopt: at the end of the run
+  std::filesystem::path path;
+  bool done = false;
+};
+
+// "T:FILE" or "end:FILE"; throws std::invalid_argument.
+Capture ParseCapture(Capture::Kind kind, const std::string& text);
+
+class HeadlessFace : public Face {
+ public:
+  HeadlessFace(std::vector<ScriptKey> keys, std::vector<Capture> captures, std::optional<Time> until);
+
+  Time Sync(Machine& m) override;
+  void DeliverKeys(Machine& m) override;
+  void WaitForKey(Machine& m) override;
+
+  // Writes the captures meant for the end of the run. False if a file could not
+  // be written, or a capture was asked for after the run had ended (reported, not taken).
+  bool Finish(Machine& m);
+  bool WriteSoundLog(const Machine& m, const std::filesystem::path& path) const;
+
+ private:
+  bool Write(Machine& m, Capture& c);
+
+  std::vector<ScriptKey> keys_;
+  std::size_t next_key_ = 0;
+  std::vector<Capture> captures_;
+  Time until_{0};
+  bool write_failed_ = false;
+};
+
+// The text grid as the text dump writes it: the characters, then each cell's
+// foreground and background as one digit 0-9 a-v.
+std::string TextDumpFile(const Machine& m);
+// The sound log: one line per item, "start end frequency" or "start end pause".
+std::string SoundLogFile(const Machine& m);
+
+}  // namespace ostrel

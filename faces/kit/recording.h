@@ -1,0 +1,49 @@
+// A run recorded in the window is a key script of the headless face: every key
+// at the machine time the keyboard buffer took it in, named as a script names
+// it. Its first line tells the clock's time of day at the start, which seeds
+// the game's random numbers, so the same keys replay the same run:
+//
+//   # ostrel recording: time of day 45296
+//   1.203000000 Enter
+//   2.871500000 x
+//   # ostrel recording: window closed at 31.250000000 s
+//
+// A last line like the one above says the player closed the window at that
+// moment; a replay stops there too. Both lines are comments to the key script.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/clock.h"
+
+namespace ostrel {
+
+// One key of a recording, as a face replays it.
+struct RecordedKey {
+  Time at{0};
+  std::string key;  // as the keyboard buffer holds it
+};
+
+struct RecordingInfo {
+  std::optional<double> time_of_day_s;  // from the first line
+  std::optional<Time> closed_at;        // from the last line
+};
+
+// What the header and closing lines of a script say (nothing for a plain
+// script). Throws std::invalid_argument when the closing line names a moment
+// beyond kMaxMachineSeconds.
+RecordingInfo ReadRecordingInfo(std::string_view script);
+
+std::string RecordingHeader(double time_of_day_s);
+// "12.345678901 Up\n": the machine time to the nanosecond, then the key's name.
+std::string RecordingKeyLine(Time at, std::string_view key);
+std::string RecordingClosedLine(Time at);
+// "# ostrel recording: the program ended at T s" (not a stop for a replay).
+std::string RecordingEndedLine(Time at);
+
+// The key script's name of a key string: "Enter", "Up", "s", "chr:1", "scan:133".
+std::string KeyNameOf(std::string_view key);
+
+}  // namespace ostrel

@@ -1,0 +1,461 @@
+#include "faces/sdl/sdl_face.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "pc/machine.h"
+#include "faces/kit/recording.h"
+#include "faces/kit/screenshot.h"
+#include "faces/sdl/sdl_keys.h"
+#include "faces/sdl/sdl_pad.h"
+#include "faces/sdl/sdl_screen.h"
+#include "faces/sdl/sdl_speaker.h"
+
+namespace ostrel {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr Duration kSyncEvery = std::chrono::milliseconds(4);  // machine time between sync points
+constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
+// The PC keyboard's typematic repeat: half a second, then about 11 keys a second.
+constexpr Duration kRepeatDelay = std::chrono::milliseconds(500);
+constexpr Duration kRepeatPeriod = std::chrono::microseconds(91700);
+// A key wait looks at the clock at least this often (the machine's time of day
+// stays current for whatever comes after the key).
+constexpr Duration kLongestKeyWait = std::chrono::milliseconds(250);
+constexpr std::int64_t kNothingHeld = -1;
+constexpr int kVolumeStep = 10;                       // percent
+constexpr auto kNoteShown = std::chrono::seconds(2);  // a note in the window's title
+
+}  // namespace
+
+// The pace: machine time held to real time, the keyboard and the game
+// controllers taken in while the machine waits, the screen presented and the
+// speaker told where time stands. The port's own keys (the screenshot, the
+// volume, Alt+Enter) are taken here and never reach the game's keyboard buffer.
+struct SdlFace::Impl {
+  Screen screen;
+  Speaker speaker;
+  Pads pads;
+  SdlOptions options;
+
+  Steady::time_point anchor;  // the real moment of machine time 0
+  Time next_sync{0};          // the machine's next sync point, as this face last asked for it
+
+  // The key that repeats while held: a keyboard key code or a controller's button.
+  std::int64_t held = kNothingHeld;
+  std::string held_key;
+  Steady::time_point next_repeat;
+  Steady::time_point last_pump;
+
+  int volume_percent = 25;
+  bool mute = false;
+  std::string title_note;  // shown after the window's name for a moment
+  Steady::time_point title_note_until;
+
+  bool in_key_wait = false;
+  std::vector<std::string> waiting;  // keys that came while a key wait moved machine time on
+  std::string recorded;              // the keys taken in, as lines of a key script
+  bool closed = false;
+  std::size_t next_replayed = 0;  // the next key of the replay
+  bool replaying = false;
+
+  Time RealMachineTime() const { return std::chrono::duration_cast<Duration>(Steady::now() - anchor); }
+
+  [[noreturn]] void Close() {
+    closed = true;
+    throw ProgramEnd{false};
+  }
+
+  // A key for the game's keyboard buffer, written down when the buffer takes
+  // it in. While a key wait moves machine time on to real time, keys wait
+  // here until it has arrived there.
+  void Push(Machine& m, const std::string& key) {
+    if (in_key_wait) {
+      waiting.push_back(key);
+    } else if (m.PushKey(key) && options.record) {
+      recorded += RecordingKeyLine(m.clock().Now(), key);
+    }
+  }
+
+  void FlushWaiting(Machine& m) {
+    for (const std::string& key : waiting) Push(m, key);
+    waiting.clear();
+  }
+
+  void Press(Machine& m, std::int64_t source, const std::string& key) {
+    if (replaying) return;  // the replay plays the keys, not the player
+    Push(m, key);
+    held = source;
+    held_key = key;
+    next_repeat = Steady::now() + kRepeatDelay;
+  }
+
+  void ShowTitle() {
+    std::string title = "Ostrel";
+    if (replaying) title += " - replay";
+    if (!title_note.empty()) title += " - " + title_note;
+    SDL_SetWindowTitle(screen.window(), title.c_str());
+  }
+
+  void Note(const std::string& note) {
+    title_note = note;
+    title_note_until = Steady::now() + kNoteShown;
+    ShowTitle();
+  }
+
+  void ApplyVolume() { speaker.SetVolume(mute ? 0.0 : volume_percent / 100.0); }
+
+  void StepVolume(int step) {
+    volume_percent = std::clamp(volume_percent + step, 0, 100);
+    mute = false;
+    ApplyVolume();
+    Note("volume " + std::to_string(volume_percent) + "%");
+  }
+
+  void ToggleMute() {
+    mute = !mute;
+    ApplyVolume();
+    Note(mute ? "sound off" : "volume " + std::to_string(volume_percent) + "%");
+  }
+
+  void Screenshot(const Machine& m) {
+    std::string error;
+    const auto path = WriteScreenshot(m, options.screenshot_dir, std::time(nullptr), error);
+    if (path.empty()) {
+      std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+      Note("no screenshot");
+    } else {
+      std::fprintf(stderr, "ostrel: screenshot %s\n", path.string().c_str());
+      Note("screenshot taken");
+    }
+  }
+
+  // The port's own keys; true when the key was one of them.
+  bool PortKey(Machine& m, const SDL_Keysym& k) {
+    const bool alt = (k.mod & KMOD_ALT) != 0;
+    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    switch (k.sym) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        if (!alt) return false;
+        screen.ToggleFullscreen();
+        return true;
+      case SDLK_PRINTSCREEN:
+      case SDLK_F12:
+        Screenshot(m);
+        return true;
+      case SDLK_MINUS:
+      case SDLK_KP_MINUS:
+      case SDLK_VOLUMEDOWN:
+        if (ctrl || alt) return false;
+        StepVolume(-kVolumeStep);
+        return true;
+      case SDLK_EQUALS:
+      case SDLK_PLUS:
+      case SDLK_KP_PLUS:
+      case SDLK_VOLUMEUP:
+        if (ctrl || alt) return false;
+        StepVolume(kVolumeStep);
+        return true;
+      case SDLK_F10:
+      case SDLK_AUDIOMUTE:
+        ToggleMute();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The window went to the background: the whole machine stands still (no
+  // machine time passes, the speaker is silent, no key arrives) until it
+  // comes back, and then goes on exactly where it stood.
+  void StandStill(Machine& m) {
+    const auto began = Steady::now();
+    speaker.Hold(true);
+    held = kNothingHeld;
+    const std::string note = title_note;
+    title_note = "paused while in the background";
+    ShowTitle();
+    SDL_Event e;
+    for (;;) {
+      if (!SDL_WaitEventTimeout(&e, 100)) continue;
+      if (e.type == SDL_QUIT) Close();
+      if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) break;
+        screen.MarkDirty();
+        screen.Present(m);
+      }
+      pads.Handle(e);  // controllers may come and go meanwhile; their buttons do nothing
+    }
+    anchor += Steady::now() - began;
+    speaker.SetClock(anchor, in_key_wait ? Speaker::kUnbounded : m.clock().Now());
+    title_note = note;
+    ShowTitle();
+    speaker.Hold(false);
+  }
+
+  void Pump(Machine& m) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          Close();
+        case SDL_KEYDOWN:
+          if (e.key.repeat) {
+            // Held down, only the volume keys go on stepping (the game's keys repeat as the PC's do).
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_MINUS || k == SDLK_KP_MINUS || k == SDLK_EQUALS || k == SDLK_PLUS ||
+                k == SDLK_KP_PLUS)
+              PortKey(m, e.key.keysym);
+            break;
+          }
+          if (PortKey(m, e.key.keysym)) break;
+          if (replaying && e.key.keysym.sym == SDLK_ESCAPE) Close();  // Esc leaves a replay
+          if (std::string key = KeyString(e.key.keysym); !key.empty()) Press(m, e.key.keysym.sym, key);
+          break;
+        case SDL_KEYUP:
+          if (e.key.keysym.sym == held) held = kNothingHeld;
+          break;
+        case SDL_WINDOWEVENT:
+          screen.MarkDirty();
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // A key released while another window had the keyboard sends no key-up here.
+            held = kNothingHeld;
+            if (options.focus_pause) StandStill(m);
+          }
+          break;
+        default:
+          if (auto p = pads.Handle(e)) {
+            if (replaying && p->down && p->key == "\x1b") Close();  // Back leaves a replay, as Esc does
+            if (p->down) {
+              Press(m, p->source, p->key);
+            } else if (p->source == held || (p->key.empty() && (p->source >> 8) == (held >> 8))) {
+              held = kNothingHeld;  // let go, or its controller was unplugged
+            }
+          }
+          break;
+      }
+    }
+    if (held != kNothingHeld) {
+      for (auto now = Steady::now(); now >= next_repeat; next_repeat += kRepeatPeriod) Push(m, held_key);
+    }
+    if (!title_note.empty() && Steady::now() >= title_note_until) {
+      title_note.clear();
+      ShowTitle();
+    }
+  }
+
+  // The replay's keys reach the buffer as a key script's do: at the first
+  // look at the keyboard once machine time has reached them.
+  void DeliverReplay(Machine& m) {
+    if (!replaying) return;
+    const auto& keys = *options.replay;
+    while (next_replayed < keys.size() && keys[next_replayed].at <= m.clock().Now())
+      Push(m, keys[next_replayed++].key);
+    if (next_replayed == keys.size() && !options.replay_closed_at) {
+      replaying = false;  // the recording is over: the player goes on from here
+      ShowTitle();
+    }
+  }
+
+  // Keeps machine time and real time together: sleeps while the machine is
+  // ahead; when the host has fallen far behind, forgives the lag.
+  void Pace(Machine& m) {
+    const Time now = m.clock().Now();
+    Time real = RealMachineTime();
+    if (now + kFallBehindLimit < real) {
+      anchor += std::chrono::duration_cast<Steady::duration>(real - now);
+      real = now;
+    }
+    speaker.SetClock(anchor, now);
+    while (now > real) {
+      Pump(m);
+      screen.PresentIfDue(m);
+      const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(now - real).count();
+      const auto until_present =
+          std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m)).count();
+      SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead, until_present), 1, 10)));
+      real = RealMachineTime();
+    }
+    Pump(m);
+    screen.PresentIfDue(m);
+  }
+};
+
+SdlFace::SdlFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SdlFace::~SdlFace() {
+  impl_.reset();
+  SDL_Quit();
+}
+
+std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& error) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool chosen = asked && *asked;
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!chosen && !(x11 && *x11) && !(wayland && *wayland)) {
+    error =
+        "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); without a display, try "
+        "--headless";
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window (") + SDL_GetError() + "); without a display, try --headless";
+    return nullptr;
+  }
+  // Without a display SDL may fall back to a driver that shows nothing;
+  // a player would see no window at all, so say so instead.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !chosen &&
+      (std::string(driver) == "offscreen" || std::string(driver) == "dummy" ||
+       std::string(driver) == "evdev")) {
+    error =
+        "cannot open a window: no display found (is DISPLAY or WAYLAND_DISPLAY set?); without a display, try "
+        "--headless";
+    SDL_Quit();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  Screen::Plan plan;
+  plan.width = options.window_width;
+  plan.height = options.window_height;
+  plan.x = options.window_x;
+  plan.y = options.window_y;
+  plan.fullscreen = options.fullscreen;
+  plan.integer_scaling = options.integer_scaling;
+  if (!impl->screen.Open(plan, error)) {
+    impl.reset();
+    SDL_Quit();
+    return nullptr;
+  }
+  if (options.icon && options.icon_size > 0) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(options.icon),
+                                                           options.icon_size, options.icon_size, 32,
+                                                           options.icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+      SDL_SetWindowIcon(impl->screen.window(), icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  impl->volume_percent = std::clamp(static_cast<int>(std::lround(options.volume * 100)), 0, 100);
+  impl->mute = options.mute;
+  // Sound is a bonus: without a device the game runs silent on the same clock.
+  impl->speaker.Open(impl->mute ? 0.0 : impl->volume_percent / 100.0);
+  impl->pads.Open();  // so are controllers
+  impl->replaying = options.replay.has_value();
+  impl->ShowTitle();
+  impl->anchor = Steady::now();
+  return std::unique_ptr<SdlFace>(new SdlFace(std::move(impl)));
+}
+
+SdlState SdlFace::State() const {
+  const Screen::Placement where = impl_->screen.Where();
+  SdlState s;
+  s.window_width = where.width;
+  s.window_height = where.height;
+  s.window_x = where.x;
+  s.window_y = where.y;
+  s.fullscreen = where.fullscreen;
+  s.volume_percent = impl_->volume_percent;
+  s.mute = impl_->mute;
+  return s;
+}
+
+const std::string& SdlFace::RecordedKeys() const { return impl_->recorded; }
+
+bool SdlFace::Closed() const { return impl_->closed; }
+
+void SdlFace::Attach(Machine& m) {
+  Speaker& sp = impl_->speaker;
+  m.tones().on_append = [&sp](const ToneItem& item) { sp.Append(item); };
+  m.tones().on_silence = [&sp](Time now) { sp.Cut(now); };
+  impl_->anchor = Steady::now() - std::chrono::duration_cast<Steady::duration>(m.clock().Now());
+  sp.SetClock(impl_->anchor, m.clock().Now());
+}
+
+void SdlFace::Drain(Machine& m) {
+  try {
+    impl_->screen.Present(m);
+  } catch (...) {
+  }
+  // The machine is switched off: the speaker plays out its last sound in real
+  // time instead of holding at the last moment the machine reached.
+  impl_->speaker.SetClock(impl_->anchor, Speaker::kUnbounded);
+  if (impl_->speaker.IsOpen())
+    SDL_Delay(static_cast<Uint32>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(impl_->speaker.DeviceDelay()).count()));
+}
+
+Time SdlFace::Sync(Machine& m) {
+  Impl& d = *impl_;
+  const Time now = m.clock().Now();
+  const std::optional<Time>& closed_at = d.options.replay_closed_at;
+  // A replay ends where the recorded window was closed, at that very moment.
+  if (d.replaying && closed_at && now >= *closed_at) d.Close();
+  d.Pace(m);
+  d.next_sync = now + kSyncEvery;
+  if (d.replaying && closed_at) d.next_sync = std::min(d.next_sync, *closed_at);
+  return d.next_sync;
+}
+
+void SdlFace::DeliverKeys(Machine& m) {
+  impl_->DeliverReplay(m);
+  // A loop that polls without waiting asks thousands of times a second; the
+  // keyboard is looked at once a millisecond at most.
+  const auto now = Steady::now();
+  if (now - impl_->last_pump < std::chrono::milliseconds(1)) return;
+  impl_->last_pump = now;
+  impl_->Pump(m);
+}
+
+void SdlFace::WaitForKey(Machine& m) {
+  // Machine time runs on with real time while the player thinks, and the
+  // speaker follows it. Nothing wakes the program but an event, a held key's
+  // repeat, a picture waiting for its moment on the display or a replayed key.
+  // A key that comes while machine time catches up with real time reaches the
+  // buffer once it has: at the moment the wait ends, where a replay of the
+  // run gives it too.
+  Impl& f = *impl_;
+  const auto* replay = f.options.replay ? &*f.options.replay : nullptr;
+  while (!m.KeyWaiting()) {
+    Time target = std::max(m.clock().Now(), f.RealMachineTime());
+    if (f.replaying && f.next_replayed < replay->size())
+      target = std::max(m.clock().Now(), std::min(target, (*replay)[f.next_replayed].at));
+    f.in_key_wait = true;
+    try {
+      m.AdvanceTo(target);
+    } catch (...) {
+      f.in_key_wait = false;
+      throw;
+    }
+    f.in_key_wait = false;
+    f.speaker.SetClock(f.anchor, Speaker::kUnbounded);
+    f.FlushWaiting(m);
+    f.DeliverReplay(m);
+    f.Pump(m);
+    if (m.KeyWaiting()) break;
+    f.screen.PresentIfDue(m);
+    Duration sleep = kLongestKeyWait;
+    if (f.held != kNothingHeld)
+      sleep = std::min(sleep, std::chrono::duration_cast<Duration>(f.next_repeat - Steady::now()));
+    sleep = std::min(sleep, f.screen.UntilPresent(m));
+    if (f.replaying && f.next_replayed < replay->size())
+      sleep = std::min(sleep, (*replay)[f.next_replayed].at - f.RealMachineTime());
+    if (f.replaying && f.options.replay_closed_at)
+      sleep = std::min(sleep, *f.options.replay_closed_at - f.RealMachineTime());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
+  }
+  f.speaker.SetClock(f.anchor, m.clock().Now());
+}
+
+}  // namespace ostrel

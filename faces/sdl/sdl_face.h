@@ -1,0 +1,75 @@
+// The real face: an SDL2 window, the speaker as a square wave, the keyboard
+// and game controllers; the port's own keys (screenshot, volume, mute), the
+// pause while the window is in the background, and recording and replay.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/face.h"
+#include "faces/kit/recording.h"
+
+namespace ostrel {
+
+class Machine;
+
+struct SdlOptions {
+  int window_width = 0;                   // 0: the largest comfortable 4:3 size on the display
+  int window_height = 0;                  // 0: 3/4 of the width
+  std::optional<int> window_x, window_y;  // unset: centred
+  bool fullscreen = false;
+  double volume = 0.25;                 // of full scale
+  const std::uint32_t* icon = nullptr;  // the window's icon, icon_size square, 0xAARRGGBB
+  int icon_size = 0;
+  bool mute = false;
+  bool integer_scaling = false;  // whole multiples only, black borders
+  bool focus_pause = true;       // the game stands still while the window is in the background
+  // For one run:
+  bool record = false;                             // keep every key the keyboard buffer takes in
+  std::optional<std::vector<RecordedKey>> replay;  // play these keys instead of the player's
+  std::optional<Time> replay_closed_at;            // where the recorded window was closed
+  std::filesystem::path screenshot_dir;            // where the screenshot key writes
+};
+
+// How the window and the speaker stand as the game ends, to be remembered.
+struct SdlState {
+  int window_width = 0, window_height = 0, window_x = 0, window_y = 0;
+  bool fullscreen = false;
+  int volume_percent = 25;
+  bool mute = false;
+};
+
+class SdlFace : public Face {
+ public:
+  // Opens the window (and the sound, if there is a sound device). Returns
+  // null with `error` set when there is no display.
+  static std::unique_ptr<SdlFace> Open(const SdlOptions& options, std::string& error);
+  ~SdlFace() override;
+
+  // Connects the machine's tone generator to the sound device.
+  void Attach(Machine& m);
+  // Lets the last sound reach the speaker before the window closes.
+  void Drain(Machine& m);
+
+  SdlState State() const;
+  // The keys of a recorded run (lines of the key script), and whether the
+  // run ended because the player closed the window (or left a replay).
+  const std::string& RecordedKeys() const;
+  bool Closed() const;
+
+  Time Sync(Machine& m) override;
+  void DeliverKeys(Machine& m) override;
+  void WaitForKey(Machine& m) override;
+
+  struct Impl;
+
+ private:
+  explicit SdlFace(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ostrel

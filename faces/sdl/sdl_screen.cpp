@@ -1,0 +1,332 @@
+#include "faces/sdl/sdl_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "pc/machine.h"
+#include "faces/kit/picture_area.h"
+
+namespace ostrel {
+namespace {
+
+// Whether the system has a graphics card to draw with: without one, an
+// OpenGL renderer is drawn by the processor, and slower than drawing the
+// window's pixels directly.
+bool HasGraphicsCard() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+// An OpenGL driver that draws with the processor (Mesa's llvmpipe, softpipe).
+bool DrawnByProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  const std::string driver = gl ? reinterpret_cast<const char*>(gl) : "";
+  return driver.find("llvmpipe") != std::string::npos || driver.find("softpipe") != std::string::npos ||
+         driver.find("Software") != std::string::npos || driver.find("swrast") != std::string::npos;
+}
+
+// True when at least a corner of 64 x 64 of the rectangle lies on a display.
+bool OnSomeDisplay(int x, int y, int w, int h) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    const int cw = std::min(x + w, b.x + b.w) - std::max(x, b.x);
+    const int ch = std::min(y + h, b.y + b.h) - std::max(y, b.y);
+    if (cw >= 64 && ch >= 64) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Screen::~Screen() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Screen::UseRenderer(bool accelerated) {
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, accelerated ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC : 0);
+  return renderer_ != nullptr;
+}
+
+bool Screen::UseSurface() {
+  // The window's pixels themselves (shared memory with the X server), not a
+  // texture of an OpenGL context standing in for them.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  return s && (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+bool Screen::Open(const Plan& plan, std::string& error) {
+  integer_scaling_ = plan.integer_scaling;
+  SDL_DisplayMode dm;
+  if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
+    display_period_ = std::chrono::microseconds(1000000 / dm.refresh_rate);
+  int w = plan.width > 0 ? plan.width : 640;
+  int h = plan.height > 0 ? plan.height : w * 3 / 4;
+  // The window opens hidden, so that its size can follow the display's scale
+  // factor (real pixels per desktop unit) before the player sees it.
+  window_ = SDL_CreateWindow("Ostrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return false;
+  }
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable;
+  if (plan.width <= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    int px_w = 0, px_h = 0;
+    SDL_GetWindowSizeInPixels(window_, &px_w, &px_h);
+    const double scale = px_w > 0 ? static_cast<double>(px_w) / w : 1.0;
+    const WindowSize first =
+        FirstWindowSize(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale));
+    w = static_cast<int>(std::lround(first.w / scale));
+    h = static_cast<int>(std::lround(first.h / scale));
+    SDL_SetWindowSize(window_, w, h);
+  } else if (plan.width > 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 &&
+             usable.h > 0 && (w > usable.w || h > usable.h)) {
+    // A size asked for that the screen cannot hold: the largest window of the
+    // same shape that it can.
+    const double fit = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
+    const int fit_w = std::max(1, static_cast<int>(w * fit)), fit_h = std::max(1, static_cast<int>(h * fit));
+    std::fprintf(stderr,
+                 "ostrel: a window of %dx%d does not fit on the screen (%dx%d): opening it at %dx%d\n", w, h,
+                 usable.w, usable.h, fit_w, fit_h);
+    w = fit_w;
+    h = fit_h;
+    SDL_SetWindowSize(window_, w, h);
+  }
+  if (plan.x && plan.y && OnSomeDisplay(*plan.x, *plan.y, w, h))
+    SDL_SetWindowPosition(window_, *plan.x, *plan.y);
+  else
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  // The way of drawing that costs least: a renderer the player asked for
+  // (SDL_RENDER_DRIVER); a graphics card's renderer, synchronised with the
+  // display; else the window's own pixels.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool drawn = false;
+  if (asked && *asked) {
+    // SDL's software renderer draws into the window's own pixels, not into
+    // an OpenGL context's texture standing in for them.
+    if (std::string(asked) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    drawn = UseRenderer(false);
+  } else if (HasGraphicsCard() && UseRenderer(true)) {
+    if (DrawnByProcessor(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    } else {
+      drawn = true;
+    }
+  }
+  if (!drawn) drawn = UseSurface() || UseRenderer(false);
+  if (!drawn) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  windowed_ = Where();
+  if (plan.fullscreen) ToggleFullscreen();
+  SDL_ShowWindow(window_);
+  last_present_ = Steady::now() - display_period_;
+  return true;
+}
+
+void Screen::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) windowed_ = Where();
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  MarkDirty();
+}
+
+Screen::Placement Screen::Where() const {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    Placement p = windowed_;
+    p.fullscreen = true;
+    return p;
+  }
+  Placement p;
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  return p;
+}
+
+Duration Screen::UntilPresent(const Machine& m) const {
+  if (m.ScreenVersion() == shown_version_ && !dirty_window_) return std::chrono::hours(24);
+  return display_period_ - std::chrono::duration_cast<Duration>(Steady::now() - last_present_);
+}
+
+void Screen::PresentIfDue(const Machine& m) {
+  if (m.ScreenVersion() == shown_version_ && !dirty_window_) return;
+  if (Steady::now() - last_present_ >= display_period_) Present(m);
+}
+
+void Screen::Present(const Machine& m) {
+  if (m.ScreenVersion() == shown_version_ && !dirty_window_) return;
+  last_present_ = Steady::now();
+  Draw(m);
+  shown_version_ = m.ScreenVersion();
+}
+
+void Screen::Draw(const Machine& m) {
+  const int w = Machine::kWidth, h = m.Mode() == 0 ? 400 : m.Height();
+  SDL_Surface* surface = renderer_ ? nullptr : SDL_GetWindowSurface(window_);
+  int out_w = 0, out_h = 0;
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  } else if (surface) {
+    out_w = surface->w;
+    out_h = surface->h;
+  } else {
+    return;
+  }
+  const bool graphics = m.Mode() != 0;
+  const bool whole = dirty_window_ || w != shown_w_ || h != shown_h_ || out_w != out_w_ || out_h != out_h_ ||
+                     m.Mode() != shown_mode_ || (graphics && m.BackgroundShown() != shown_background_);
+  dirty_window_ = false;
+  if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
+    out_w_ = out_w;
+    out_h_ = out_h;
+    // Every mode fills the same 4:3 picture area, with black bars around it;
+    // with integer scaling, whole multiples of the machine's pixels only.
+    const PictureArea a = integer_scaling_ ? IntegerArea(out_w, out_h, w, h) : FitArea(out_w, out_h);
+    area_ = SDL_Rect{a.x, a.y, a.w, a.h};
+    scale_.Configure(w, h, a.w, a.h);
+  }
+  // The bands of output rows that show rows of the machine's picture drawn
+  // on since the last present, and not drawn over with the same pixels.
+  std::vector<SDL_Rect> bands;
+  auto add_band = [&](int y0, int y1, int x0, int x1) {
+    if (y1 <= y0 || x1 <= x0) return;
+    if (!bands.empty() && y0 <= bands.back().y + bands.back().h) {
+      SDL_Rect& last = bands.back();
+      const int right = std::max(last.x + last.w, x1);
+      last.h = std::max(last.y + last.h, y1) - last.y;
+      last.x = std::min(last.x, x0);
+      last.w = right - last.x;
+    } else {
+      bands.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    }
+  };
+  if (whole) {
+    int rw = 0, rh = 0;
+    m.Render(shown_, rw, rh);
+    shown_w_ = w;
+    shown_h_ = h;
+    shown_mode_ = m.Mode();
+    shown_background_ = m.BackgroundShown();
+    if (graphics) shown_pixels_.assign(m.PixelRow(0), m.PixelRow(0) + static_cast<std::size_t>(w) * h);
+    add_band(0, area_.h, 0, area_.w);
+  } else {
+    const std::size_t row = static_cast<std::size_t>(w);
+    if (!graphics) frame_.resize(shown_.size());
+    // The columns of row y drawn over with other pixels, as [left, right]:
+    // in the graphics modes found among the colour numbers, in the text
+    // mode among the pixels of the rendered row.
+    std::array<std::uint32_t, 16> palette = kStandardColours;
+    palette[0] = kStandardColours[static_cast<std::size_t>(m.BackgroundShown() & 15)];
+    auto changed = [&](int y, int& left, int& right) {
+      if (m.RowVersion(y) <= shown_version_) return false;
+      int l = 0, r = w - 1;
+      if (graphics) {
+        const std::uint8_t* now = m.PixelRow(y);
+        std::uint8_t* was = &shown_pixels_[y * row];
+        if (std::memcmp(now, was, row) == 0) return false;
+        while (now[l] == was[l]) ++l;
+        while (now[r] == was[r]) --r;
+        std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1));
+        std::uint32_t* rgb = &shown_[y * row];
+        for (int x = l; x <= r; ++x) rgb[x] = palette[now[x] & 15];
+      } else {
+        m.RenderRows(frame_, y, y + 1);
+        const std::uint32_t* now = &frame_[y * row];
+        std::uint32_t* was = &shown_[y * row];
+        if (std::memcmp(now, was, row * 4) == 0) return false;
+        while (now[l] == was[l]) ++l;
+        while (now[r] == was[r]) --r;
+        std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
+      }
+      left = std::min(left, l);
+      right = std::max(right, r);
+      return true;
+    };
+    for (int y = 0; y < h;) {
+      int left = w, right = -1;
+      if (!changed(y, left, right)) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < h && changed(end, left, right)) ++end;
+      int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
+      scale_.OutputRowsOf(y, end - 1, y0, y1);
+      scale_.OutputColumnsOf(left, right, x0, x1);
+      add_band(y0, y1, x0, x1);
+      y = end;
+    }
+    if (bands.empty()) return;
+  }
+
+  if (!renderer_) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int pitch = surface->pitch / 4;
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    if (whole)
+      for (int y = 0; y < out_h; ++y) std::fill_n(pixels + y * pitch, out_w, 0u);
+    for (SDL_Rect& band : bands) {
+      scale_.Scale(shown_.data(), band.y, band.y + band.h, band.x, band.x + band.w,
+                   pixels + area_.y * pitch + area_.x, pitch);
+      band.x += area_.x;
+      band.y += area_.y;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+    }
+    return;
+  }
+
+  if (!texture_ || texture_w_ != area_.w || texture_h_ != area_.h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area_.w, area_.h);
+    texture_w_ = area_.w;
+    texture_h_ = area_.h;
+    scaled_.assign(static_cast<std::size_t>(area_.w) * static_cast<std::size_t>(area_.h), 0);
+    bands.assign(1, SDL_Rect{0, 0, area_.w, area_.h});
+  }
+  for (const SDL_Rect& band : bands) {
+    scale_.Scale(shown_.data(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
+    SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w + band.x],
+                      area_.w * 4);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace ostrel

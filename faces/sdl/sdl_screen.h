@@ -1,0 +1,89 @@
+// The window's picture: the machine's screen in a 4:3 area of the window,
+// each pixel a sharp block with smooth edges only where the scale is not a
+// whole number, scaled once straight to the window's size. A picture is sent
+// only when the screen has changed, at most at the display's rate, and only
+// its changed rows.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "faces/kit/sharp_scale.h"
+
+namespace ostrel {
+
+class Machine;
+
+class Screen {
+ public:
+  using Steady = std::chrono::steady_clock;
+
+  // How the window opens: its size in the desktop's units (0: the largest
+  // comfortable 4:3 size, or 3/4 of the width for the height), its place
+  // (unset, or off every screen: centred), and how the picture fills it.
+  struct Plan {
+    int width = 0, height = 0;
+    std::optional<int> x, y;
+    bool fullscreen = false;
+    bool integer_scaling = false;
+  };
+  // Where the window stands as the game ends: its size and place out of
+  // fullscreen (the last ones it had there), and whether it fills the screen.
+  struct Placement {
+    int width = 0, height = 0, x = 0, y = 0;
+    bool fullscreen = false;
+  };
+
+  ~Screen();
+  // Opens the window and the way of drawing into it; false with `error` set.
+  bool Open(const Plan& plan, std::string& error);
+  SDL_Window* window() const { return window_; }
+  // Alt+Enter: the window fills the screen, or leaves it.
+  void ToggleFullscreen();
+  Placement Where() const;
+
+  // The window changed (shown, resized, exposed): the next present redraws it whole.
+  void MarkDirty() { dirty_window_ = true; }
+  // Shows the machine's screen if it or the window changed.
+  void Present(const Machine& m);
+  // Presents when the screen has changed and the display's rate allows it.
+  void PresentIfDue(const Machine& m);
+  // How long until a present that is waiting may happen (a day when none waits).
+  Duration UntilPresent(const Machine& m) const;
+
+ private:
+  bool UseRenderer(bool accelerated);
+  bool UseSurface();
+  void Draw(const Machine& m);
+
+  SDL_Window* window_ = nullptr;
+  // Drawn either by a renderer (a graphics card) into a streaming texture of
+  // the picture area's size, or straight into the window's own pixels.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0, texture_h_ = 0;
+
+  bool integer_scaling_ = false;
+  Placement windowed_;  // the window's size and place out of fullscreen
+  SharpScale scale_;
+  int out_w_ = 0, out_h_ = 0;                 // the window's size in pixels
+  SDL_Rect area_{};                           // the 4:3 picture area within it
+  std::vector<std::uint32_t> shown_, frame_;  // the machine's picture as last shown; rows being compared
+  int shown_w_ = 0, shown_h_ = 0;
+  int shown_mode_ = -1, shown_background_ = -1;
+  std::vector<std::uint8_t> shown_pixels_;  // the colour numbers shown (graphics modes)
+  std::vector<std::uint32_t> scaled_;       // the picture area, for the renderer
+
+  Steady::time_point last_present_;
+  Duration display_period_ = std::chrono::microseconds(16667);
+  std::uint64_t shown_version_ = ~0ULL;
+  bool dirty_window_ = true;
+};
+
+}  // namespace ostrel

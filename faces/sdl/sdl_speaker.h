@@ -1,0 +1,62 @@
+// The window's sound: the tone generator's items rendered as a band-limited
+// square wave through a gentle low-pass, like a small speaker in a PC case.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "pc/tone_generator.h"
+
+namespace ostrel {
+
+class Speaker {
+ public:
+  ~Speaker();
+  // Opens the sound device and starts it; false (and silence) without one.
+  bool Open(double volume);
+  bool IsOpen() const { return device_ != 0; }
+  // How long the device may take to play what it was last given.
+  Duration DeviceDelay() const;
+
+  // Called by the machine's tone generator.
+  void Append(const ToneItem& item);
+  void Cut(Time now);
+  // The loudness, 0 to 1 of full scale (0 when muted); it changes at once.
+  void SetVolume(double volume);
+  // The device stands still (and silent) with the machine, or goes on where it stood.
+  void Hold(bool held);
+  // Where machine time stands: the speaker plays a little behind the real
+  // moment of machine time (real time less `anchor`, the real moment of
+  // machine time 0), and never past `reached`, the time the machine has
+  // reached; while the machine waits for a key it follows real time, and
+  // `reached` is unbounded.
+  void SetClock(std::chrono::steady_clock::time_point anchor, Time reached) {
+    anchor_ns_.store(std::chrono::duration_cast<Duration>(anchor.time_since_epoch()).count());
+    reached_ns_.store(reached.count());
+  }
+  static constexpr Time kUnbounded = Time::max();
+
+ private:
+  static void Callback(void* user, Uint8* stream, int len);
+  void Render(float* out, int n);
+
+  SDL_AudioDeviceID device_ = 0;
+  int buffer_samples_ = 0;
+  std::mutex mutex_;
+  std::deque<ToneItem> items_;  // copies of the generator's items, in time order
+  double volume_ = 0.25;
+  // Audio-thread state.
+  double audio_time_s_ = -1;   // machine time of the next sample; <0 before the first callback
+  double device_drift_s_ = 0;  // how far the device's clock moves from real time in a buffer
+  double phase_ = 0;           // of the square wave, in cycles
+  double lowpass_ = 0;
+  double dc_ = 0;
+  std::atomic<std::int64_t> anchor_ns_{0};
+  std::atomic<std::int64_t> reached_ns_{0};
+};
+
+}  // namespace ostrel

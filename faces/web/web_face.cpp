@@ -1,0 +1,309 @@
+#include "faces/web/web_face.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "pc/keys.h"
+#include "pc/machine.h"
+
+namespace ostrel {
+namespace {
+
+// Machine time between sync points: the page looks at its keys and may sleep
+// this often.
+constexpr Duration kSyncEvery = std::chrono::milliseconds(8);
+constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
+// At most 30 pictures a second: the menu's stars (some 66 pixels a second)
+// move two pixels a picture, a frame of flight lasts a fifth of a second, and
+// a page drawn without a graphics card spends half as much on showing them.
+constexpr double kPresentEveryMs = 1000.0 / 30;
+constexpr double kFastYieldEveryMs = 25;         // a run that is not held to real time lets the page breathe
+constexpr double kSpeakerClockEveryMs = 10;
+constexpr double kPausePollMs = 20;
+// The PC keyboard's typematic repeat: half a second, then about 11 keys a second.
+constexpr double kRepeatDelayMs = 500;
+constexpr double kRepeatPeriodMs = 91.7;
+
+// The page's part: canvas, speaker and status live in the page's script
+// (faces/web/page/page.js), reached through Module.ostrel.
+EM_JS(void, page_show, (const std::uint8_t* rgba, int w, int h, int x, int y, int dw, int dh),
+      { Module.ostrel.show(HEAPU8, rgba, w, h, x, y, dw, dh); });
+EM_JS(void, page_tone, (double start_s, double end_s, double freq_hz),
+      { Module.ostrel.tone(start_s, end_s, freq_hz); });
+EM_JS(void, page_cut, (double now_s, double cut_end_s), { Module.ostrel.cut(now_s, cut_end_s); });
+EM_JS(void, page_clock, (double now_s), { Module.ostrel.clock(now_s); });
+EM_JS(void, page_state, (double now_s, int paused), { Module.ostrel.state(now_s, paused); });
+EM_JS(int, page_storage_dirty, (), { return Module.ostrel.storageDirty ? 1 : 0; });
+// Every write of the game reaches the browser's storage before the game goes on.
+EM_ASYNC_JS(void, page_storage_flush, (), { await Module.ostrel.flushStorage(); });
+
+WebFace* g_face = nullptr;
+
+EM_BOOL Down(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (!g_face) return EM_FALSE;
+  const std::string key = KeyStringOfPageKey(e->code, e->key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
+  if (key.empty()) return EM_FALSE;  // the browser keeps it (F5, Ctrl+W, ...)
+  g_face->KeyDown(e->code, key, e->repeat);
+  return EM_TRUE;  // no scrolling by the arrows, no focus moved by Tab
+}
+
+EM_BOOL Up(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (g_face) g_face->KeyUp(e->code);
+  return EM_FALSE;
+}
+
+EM_BOOL Blur(int, const EmscriptenFocusEvent*, void*) {
+  if (g_face) g_face->FocusLost();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl, bool alt,
+                               bool meta) {
+  // With Ctrl, Alt or Meta the browser's own shortcuts come first; F5
+  // (reload), F11 (whole screen) and F12 (the developer's tools) stay its own.
+  if (ctrl || alt || meta || code == "F5" || code == "F11" || code == "F12") return "";
+  const keys::Key* k = keys::KeyOfDomCode(code);
+  // A letter is the one the layout types, as the window takes it.
+  const bool letter = key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]));
+  if (letter) k = keys::KeyOfSdl(std::tolower(static_cast<unsigned char>(key[0])));
+  if (!k) return "";
+  keys::Modifiers mods;
+  mods.shift = shift;
+  // The page tells the lock keys by what the key typed.
+  mods.caps_lock = letter && (std::isupper(static_cast<unsigned char>(key[0])) != 0) != shift;
+  mods.num_lock = key.size() == 1 && (std::isdigit(static_cast<unsigned char>(key[0])) || key == ".");
+  return keys::Typed(*k, mods);
+}
+
+WebFace::WebFace(WebOptions options) : options_(std::move(options)) {
+  g_face = this;
+  anchor_ms_ = emscripten_get_now();
+  last_yield_ms_ = anchor_ms_;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, Down);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, Up);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, Blur);
+}
+
+WebFace::~WebFace() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+  g_face = nullptr;
+}
+
+void WebFace::Attach(Machine& m) {
+  m.tones().on_append = [](const ToneItem& item) {
+    page_tone(ToSeconds(ToneGenerator::TickTime(item.start_tick)),
+              ToSeconds(ToneGenerator::TickTime(item.end_tick)), item.Sounds() ? item.freq_hz : 0.0);
+  };
+  m.tones().on_silence = [](Time now) {
+    page_cut(ToSeconds(now), ToSeconds(ToneGenerator::TickTime(ToneGenerator::TickAt(now) + 1)));
+  };
+  anchor_ms_ = emscripten_get_now() - ToSeconds(m.clock().Now()) * 1000.0;
+}
+
+void WebFace::Finish(Machine& m) {
+  now_ = m.clock().Now();
+  if (page_storage_dirty()) page_storage_flush();
+  Present(m, true);
+  FeedSpeakerClock(now_);
+  page_state(ToSeconds(now_), 0);
+}
+
+double WebFace::RealMachineSeconds() const { return (emscripten_get_now() - anchor_ms_) / 1000.0; }
+Time WebFace::RealMachineTime() const { return FromSeconds(RealMachineSeconds()); }
+
+void WebFace::SleepMs(int ms) {
+  emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
+  last_yield_ms_ = emscripten_get_now();
+}
+
+void WebFace::Present(const Machine& m, bool force) {
+  last_present_ms_ = emscripten_get_now();
+  if (!force && m.ScreenVersion() == shown_version_) return;
+  shown_version_ = m.ScreenVersion();
+  int w = 0, h = 0;
+  m.Render(rgb_, w, h);
+  const bool same_size = w == shown_w_ && h == shown_h_;
+  rgba_.resize(rgb_.size());
+  // Only the rectangle that changed goes to the canvas.
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = rgb_[row + static_cast<std::size_t>(x)];
+      // Canvas bytes R, G, B, A in memory order.
+      const std::uint32_t rgba = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+      if (same_size && rgba_[row + static_cast<std::size_t>(x)] == rgba) continue;
+      rgba_[row + static_cast<std::size_t>(x)] = rgba;
+      top = std::min(top, y);
+      bottom = y;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  if (!same_size) top = 0, bottom = h - 1, left = 0, right = w - 1;
+  shown_w_ = w;
+  shown_h_ = h;
+  if (bottom < 0 && !force) return;
+  if (bottom < 0) top = bottom = left = right = 0;
+  page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()), w, h, left, top, right - left + 1,
+            bottom - top + 1);
+}
+
+void WebFace::PresentIfDue(const Machine& m) {
+  if (emscripten_get_now() - last_present_ms_ >= kPresentEveryMs) Present(m, false);
+}
+
+void WebFace::FeedSpeakerClock(Time now) {
+  const double t = emscripten_get_now();
+  if (t - last_speaker_ms_ < kSpeakerClockEveryMs) return;
+  last_speaker_ms_ = t;
+  // The speaker follows the machine, never ahead of real time.
+  page_clock(std::min(ToSeconds(now), RealMachineSeconds()));
+}
+
+void WebFace::Pump() {
+  if (held_.empty() || paused_) return;
+  const double t = emscripten_get_now();
+  // After a stall (a tab in the background, a stop) the held key repeats once, not in a burst.
+  if (next_repeat_ms_ < t - kRepeatDelayMs) next_repeat_ms_ = t;
+  for (; t >= next_repeat_ms_; next_repeat_ms_ += kRepeatPeriodMs) pressed_.push_back(held_key_);
+}
+
+void WebFace::KeyDown(const std::string& key_name, const std::string& key, bool repeat) {
+  if (repeat) return;  // the machine makes its own typematic repeat
+  pressed_.push_back(key);
+  held_ = key_name;
+  held_key_ = key;
+  next_repeat_ms_ = emscripten_get_now() + kRepeatDelayMs;
+}
+
+void WebFace::KeyUp(const std::string& key_name) {
+  if (key_name == held_) held_.clear();
+}
+
+void WebFace::Resume(std::optional<Time> next) {
+  options_.pause_at = next;
+  paused_ = false;
+}
+
+void WebFace::StopAtPause(Machine& m) {
+  // Shown exactly as the machine stands at the chosen time.
+  Present(m, true);
+  paused_ = true;
+  const Time at = *options_.pause_at;
+  page_state(ToSeconds(now_), 1);
+  while (paused_) SleepMs(static_cast<int>(kPausePollMs));
+  // Real time stood still for the machine while it was stopped.
+  anchor_ms_ = emscripten_get_now() - ToSeconds(now_) * 1000.0;
+  if (options_.pause_at && *options_.pause_at <= at) options_.pause_at.reset();
+  page_state(ToSeconds(now_), 0);
+}
+
+void WebFace::Pace(Machine& m) {
+  if (options_.fast) {
+    // As fast as the page allows; real time follows the machine.
+    anchor_ms_ = emscripten_get_now() - ToSeconds(now_) * 1000.0;
+    if (emscripten_get_now() - last_yield_ms_ >= kFastYieldEveryMs) {
+      Present(m, false);
+      SleepMs(0);
+      anchor_ms_ = emscripten_get_now() - ToSeconds(now_) * 1000.0;
+    }
+    return;
+  }
+  Time real = RealMachineTime();
+  if (now_ + kFallBehindLimit < real) {  // the page stalled: forgive the lag
+    anchor_ms_ += ToSeconds(real - now_) * 1000.0;
+    real = now_;
+  }
+  while (now_ > real) {
+    PresentIfDue(m);
+    const double ahead_ms = ToSeconds(now_ - real) * 1000.0;
+    const double until_present_ms = kPresentEveryMs - (emscripten_get_now() - last_present_ms_);
+    SleepMs(static_cast<int>(std::clamp(std::min(ahead_ms, until_present_ms), 1.0, 10.0)));
+    Pump();
+    FeedSpeakerClock(now_);
+    real = RealMachineTime();
+  }
+  PresentIfDue(m);
+}
+
+Time WebFace::Sync(Machine& m) {
+  now_ = m.clock().Now();
+  // A file the game wrote is kept before anything more is shown.
+  if (page_storage_dirty()) page_storage_flush();
+  if (options_.pause_at && now_ >= *options_.pause_at) StopAtPause(m);
+  Pace(m);
+  Pump();
+  FeedSpeakerClock(now_);
+  page_state(ToSeconds(now_), 0);
+  Time next = now_ + kSyncEvery;
+  if (options_.pause_at) next = std::min(next, std::max(*options_.pause_at, now_ + Duration(1)));
+  return next;
+}
+
+void WebFace::DeliverKeys(Machine& m) {
+  const auto& keys = options_.keys;
+  while (next_script_key_ < keys.size() && keys[next_script_key_].at <= m.clock().Now())
+    m.PushKey(keys[next_script_key_++].key);
+  while (!pressed_.empty()) {
+    m.PushKey(std::move(pressed_.front()));
+    pressed_.pop_front();
+  }
+}
+
+void WebFace::WaitForKey(Machine& m) {
+  const auto& keys = options_.keys;
+  for (;;) {
+    now_ = m.clock().Now();
+    if (!pressed_.empty()) return;
+    if (next_script_key_ < keys.size() && keys[next_script_key_].at <= now_) return;
+    if (options_.pause_at && *options_.pause_at <= now_) {
+      StopAtPause(m);
+      continue;
+    }
+    Time target{};
+    bool live = false;
+    if (next_script_key_ < keys.size()) {
+      target = keys[next_script_key_].at;  // the script's next key, as the headless face waits
+    } else if (options_.fast && options_.pause_at) {
+      target = *options_.pause_at;
+    } else {
+      // Machine time runs on with real time while the player thinks.
+      target = std::max(now_, RealMachineTime());
+      live = true;
+    }
+    // A stop asked for comes first: a key pressed while stopped is the next thing the machine sees.
+    if (options_.pause_at) target = std::min(target, *options_.pause_at);
+    m.AdvanceTo(target);
+    if (live && pressed_.empty()) {
+      PresentIfDue(m);
+      SleepMs(10);
+      Pump();
+      FeedSpeakerClock(m.clock().Now());
+    }
+  }
+}
+
+}  // namespace ostrel
+
+extern "C" {
+// The page's hold on the machine (tests and the page's own script).
+EMSCRIPTEN_KEEPALIVE double ostrel_web_time() {
+  return ostrel::g_face ? ostrel::ToSeconds(ostrel::g_face->Now()) : -1.0;
+}
+EMSCRIPTEN_KEEPALIVE int ostrel_web_paused() { return ostrel::g_face && ostrel::g_face->Paused() ? 1 : 0; }
+// Lets a stopped machine go on; it stops again at machine time `next_pause_s` (none when negative).
+EMSCRIPTEN_KEEPALIVE void ostrel_web_resume(double next_pause_s) {
+  if (!ostrel::g_face) return;
+  std::optional<ostrel::Time> next;
+  if (next_pause_s >= 0) next = ostrel::FromSeconds(next_pause_s);
+  ostrel::g_face->Resume(next);
+}
+}

@@ -1,0 +1,97 @@
+// The web face: the machine in a browser page. The screen is put on a canvas,
+// the speaker plays through Web Audio, the keys come from the page. Machine
+// time is held to real time by sleeping at the sync points (the page keeps
+// running while the game waits). For tests the page can also feed a key
+// script and stop the machine at a chosen machine time, so that its screen
+// can be compared with the headless face's at the same moment.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/face.h"
+
+namespace ostrel {
+
+class Machine;
+
+// A key pressed at a machine time (a key script's line).
+struct TimedKey {
+  Time at{0};
+  std::string key;  // as PollKey returns it
+};
+
+struct WebOptions {
+  std::vector<TimedKey> keys;    // pressed at their machine times, before the player's own
+  std::optional<Time> pause_at;  // the machine stops at this time until the page resumes it
+  bool fast = false;             // machine time is not held to real time (tests)
+};
+
+class WebFace : public Face {
+ public:
+  explicit WebFace(WebOptions options);
+  ~WebFace() override;
+  WebFace(const WebFace&) = delete;
+  WebFace& operator=(const WebFace&) = delete;
+
+  // Connects the tone generator to the page's speaker and listens to the keys.
+  void Attach(Machine& m);
+  // Shows the last screen and lets the last sound reach the speaker.
+  void Finish(Machine& m);
+
+  Time Sync(Machine& m) override;
+  void DeliverKeys(Machine& m) override;
+  void WaitForKey(Machine& m) override;
+
+  // From the page's events (they arrive while the machine sleeps).
+  void KeyDown(const std::string& key_name, const std::string& key, bool repeat);
+  void KeyUp(const std::string& key_name);
+  void FocusLost() { held_.clear(); }
+  // Lets a stopped machine go on, to stop again at `next` (if given).
+  void Resume(std::optional<Time> next);
+  Time Now() const { return now_; }
+  bool Paused() const { return paused_; }
+
+ private:
+  double RealMachineSeconds() const;
+  Time RealMachineTime() const;
+  void Present(const Machine& m, bool force);
+  void PresentIfDue(const Machine& m);
+  void Pace(Machine& m);
+  void Pump();
+  void StopAtPause(Machine& m);
+  void SleepMs(int ms);
+  void FeedSpeakerClock(Time now);
+
+  WebOptions options_;
+  std::size_t next_script_key_ = 0;
+  std::deque<std::string> pressed_;  // the player's keys, in the order of pressing
+  Time now_{0};
+  bool paused_ = false;
+
+  double anchor_ms_ = 0;        // the page's clock at machine time 0
+  double last_present_ms_ = -1e9;
+  double last_yield_ms_ = 0;
+  double last_speaker_ms_ = -1e9;
+  std::uint64_t shown_version_ = ~0ULL;
+  std::vector<std::uint32_t> rgba_;  // what the canvas shows
+  int shown_w_ = 0, shown_h_ = 0;
+  std::vector<std::uint32_t> rgb_;
+
+  // The PC keyboard's typematic repeat of the key held down.
+  std::string held_;      // the page's name of the held key ("" for none)
+  std::string held_key_;  // its key string
+  double next_repeat_ms_ = 0;
+};
+
+// The key string of a key of the page, from the browser's KeyboardEvent.code
+// (the key's place) and .key (what it typed: "a", "A", "8", "ArrowUp", ...).
+// Empty for keys the game does not see (modifier combinations and F5, F11
+// and F12 stay with the browser).
+std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl, bool alt,
+                               bool meta);
+
+}  // namespace ostrel

@@ -1,0 +1,136 @@
+// ostrel in a web page: the same program on the web face. The game folder
+// lives in the browser's storage, seeded from the shipped files on the first
+// visit. The page's address may carry, for tests and replays:
+//   keys=SCRIPT   a key script (the headless face's format, lines of 'TIME KEY')
+//   pause=T       stop the machine at machine time T seconds (the page can resume it)
+//   fast=1        do not hold machine time to real time
+//   tod=T         the clock's time of day at start, in seconds (default: the local time)
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/game_dir.h"
+#include "app/program.h"
+#include "faces/kit/key_script.h"
+#include "pc/machine.h"
+#include "faces/web/web_face.h"
+
+namespace {
+
+constexpr const char* kGameDir = "/ostrel";  // kept in the browser's storage
+constexpr const char* kShippedDir = "/shipped";
+
+EM_JS(char*, page_param, (const char* name), {
+  var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (value === null) return 0;
+  var size = lengthBytesUTF8(value) + 1;
+  var text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
+});
+EM_JS(double, page_local_time_of_day, (), {
+  var d = new Date();
+  return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
+});
+EM_JS(void, page_stopped, (int status, const char* message),
+      { Module.ostrel.stopped(status, UTF8ToString(message)); });
+
+// Mounts the browser's storage as the game folder and reads back what an
+// earlier visit kept there. From then on every file the game writes, renames
+// or removes marks the storage for writing back (the face writes it back at
+// its next sync point, before anything more is shown). Returns 0 when the
+// storage is there, 1 when the browser keeps no storage for the page (the game
+// then runs on, but nothing lasts beyond the visit).
+EM_ASYNC_JS(int, open_storage, (const char* dir_name), {
+  var dir = UTF8ToString(dir_name);
+  FS.mkdir(dir);
+  var sync = function(populate) {
+    return new Promise(function(resolve) { FS.syncfs(populate, function(err) { resolve(err); }); });
+  };
+  var failed = false;
+  try {
+    FS.mount(IDBFS, {}, dir);
+    if (await sync(true)) failed = true;
+  } catch (e) {
+    failed = true;
+  }
+  var page = Module.ostrel;
+  page.flushStorage = async function() {
+    page.storageDirty = false;
+    if (failed) return;
+    var err = await sync(false);
+    if (err) page.storageFailed(String(err));
+  };
+  var inside = function(path) { return typeof path === 'string' && path.indexOf(dir + '/') === 0; };
+  ['rename', 'unlink', 'rmdir', 'mkdir', 'symlink'].forEach(function(name) {
+    var original = FS[name];
+    FS[name] = function(a, b) {
+      var result = original.apply(FS, arguments);
+      if (inside(a) || inside(b)) page.storageDirty = true;
+      return result;
+    };
+  });
+  var close = FS.close;
+  FS.close = function(stream) {
+    if (stream && (stream.flags & 3) !== 0 && inside(stream.path)) page.storageDirty = true;
+    return close.apply(FS, arguments);
+  };
+  if (failed) page.storageFailed('the browser keeps no storage for this page');
+  return failed ? 1 : 0;
+});
+EM_ASYNC_JS(void, flush_storage, (), { await Module.ostrel.flushStorage(); });
+
+std::optional<std::string> Param(const char* name) {
+  char* text = page_param(name);
+  if (!text) return std::nullopt;
+  std::string value = text;
+  std::free(text);
+  return value;
+}
+
+double SecondsParam(const std::string& name, const std::string& text, double below) {
+  std::size_t used = 0;
+  double v = -1;
+  try {
+    v = std::stod(text, &used);
+  } catch (const std::logic_error&) {
+    used = 0;
+  }
+  if (used != text.size() || !(v >= 0 && v < below))
+    throw std::invalid_argument("bad " + name + " in the page's address: '" + text + "'");
+  return v;
+}
+
+}  // namespace
+
+int main() {
+  ostrel::WebOptions options;
+  double time_of_day = 0;
+  std::filesystem::path game_dir;
+  try {
+    if (auto keys = Param("keys"))
+      for (auto& k : ostrel::ParseKeyScript(*keys)) options.keys.push_back({k.at, std::move(k.key)});
+    if (auto pause = Param("pause")) options.pause_at = ostrel::FromSeconds(SecondsParam("pause", *pause, 1e9));
+    if (auto fast = Param("fast")) options.fast = *fast == "1";
+    auto tod = Param("tod");
+    time_of_day = tod ? SecondsParam("tod", *tod, 86400) : page_local_time_of_day();
+    open_storage(kGameDir);
+    game_dir = ostrel::PrepareGameDir(std::filesystem::path(kGameDir), kShippedDir, true);
+    flush_storage();
+  } catch (const std::exception& e) {
+    page_stopped(ostrel::kExitUsage, e.what());
+    return ostrel::kExitUsage;
+  }
+
+  ostrel::WebFace face(std::move(options));
+  ostrel::Machine m(face, game_dir);
+  m.clock().SetStartTimeOfDay(time_of_day);
+  face.Attach(m);
+  const int status = ostrel::RunProgram(m);
+  face.Finish(m);
+  page_stopped(status, "");
+  return status;
+}

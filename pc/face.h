@@ -1,0 +1,25 @@
+// A face of the machine: what shows its screen, plays its sound and feeds its
+// keys. The SDL face is the real window; the headless face runs on virtual
+// time for tests and tools. The game cannot tell them apart.
+#pragma once
+
+#include "pc/clock.h"
+
+namespace ostrel {
+
+class Machine;
+
+class Face {
+ public:
+  virtual ~Face() = default;
+  // Machine time has reached the moment the face asked for: present, sleep,
+  // take in events. Returns the next machine time it wants to be called at.
+  virtual Time Sync(Machine& m) = 0;
+  // Hands the keys pressed by now to the machine (Machine::PushKey).
+  virtual void DeliverKeys(Machine& m) = 0;
+  // No key is waiting: wait until one is (moving machine time on), or end the
+  // run (RunEnd, ProgramEnd).
+  virtual void WaitForKey(Machine& m) = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,564 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "pc/costs.h"
+#include "pc/cp437.h"
+#include "pc/face.h"
+#include "pc/font.h"
+
+namespace ostrel {
+namespace {
+
+[[noreturn]] void Illegal() { Machine::Fail(msg::kIllegalFunctionCall); }
+
+Duration PixelCost(long pixels) { return cost::kPerKiloPixel * pixels / 1000; }
+
+}  // namespace
+
+Machine::Machine(Face& face, std::filesystem::path game_dir) : face_(face), game_dir_(std::move(game_dir)) {
+  cells_.assign(static_cast<std::size_t>(kTextCols * TextRows()), TextCell{});
+  row_versions_.assign(static_cast<std::size_t>(TextRows()), 0);
+}
+
+// ---------------------------------------------------------------- screen
+
+void Machine::Touch(int y0, int y1) {
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, static_cast<int>(row_versions_.size()) - 1);
+  for (int y = y0; y <= y1; ++y) row_versions_[static_cast<std::size_t>(y)] = screen_version_;
+}
+
+std::uint64_t Machine::RowVersion(int y) const {
+  const int row = mode_ == 0 ? y / 16 : y;
+  if (row < 0 || row >= static_cast<int>(row_versions_.size())) return screen_version_;
+  return row_versions_[static_cast<std::size_t>(row)];
+}
+
+void Machine::ClearAll() {
+  pixels_.assign(static_cast<std::size_t>(kWidth * Height()), 0);
+  row_versions_.assign(static_cast<std::size_t>(mode_ == 0 ? TextRows() : Height()), screen_version_);
+  cells_.assign(static_cast<std::size_t>(kTextCols * TextRows()),
+                TextCell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+  cursor_row_ = 1;
+  cursor_col_ = 1;
+}
+
+void Machine::SetScreenMode(int mode) {
+  ++screen_version_;
+  if (mode != 0 && mode != 8 && mode != 12) Illegal();
+  mode_ = mode;
+  fg_ = mode == 0 ? 7 : 15;
+  bg_ = 0;
+  palette0_ = 0;
+  ClearAll();
+  Spend(cost::kModeSwitch);
+}
+
+void Machine::ClearScreen() {
+  ++screen_version_;
+  ClearAll();
+  Spend(cost::kClearScreen);
+}
+
+int Machine::ColourArg(std::optional<int> colour) const {
+  if (!colour) return fg_;
+  // The graphics modes have 16 colour numbers; larger attributes draw as the top one.
+  if (*colour < 0 || *colour > 255) Illegal();
+  return std::min(*colour, 15);
+}
+
+void Machine::SetColor(std::optional<int> fg, std::optional<int> bg) {
+  if (fg) {
+    if (*fg < 0 || *fg > (mode_ == 0 ? 31 : 255)) Illegal();
+    fg_ = mode_ == 0 ? *fg : std::min(*fg, 15);
+  }
+  if (bg) {
+    if (*bg < 0 || *bg > 15) Illegal();
+    bg_ = *bg;
+    // In the graphics modes the background is colour number 0 shown as another colour.
+    ++screen_version_;
+    if (mode_ != 0) {
+      palette0_ = *bg;
+      TouchAll();
+    }
+  }
+  Spend(cost::kSetting);
+}
+
+void Machine::Locate(int row, int col) {
+  if (row < 1 || row > TextRows() || col < 1 || col > kTextCols) Illegal();
+  cursor_row_ = row;
+  cursor_col_ = col;
+  Spend(cost::kSetting);
+}
+
+void Machine::DrawGlyph(int row, int col, std::uint8_t ch) {
+  const int h = CellHeight();
+  const int x0 = 8 * (col - 1), y0 = h * (row - 1);
+  const std::uint8_t colour = static_cast<std::uint8_t>(fg_ & 15);
+  for (int r = 0; r < h; ++r) {
+    const std::uint8_t bits = h == 8 ? font::k8x8[ch][r] : font::k8x16[ch][r];
+    std::uint8_t* row =
+        pixels_.data() + static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0);
+    for (int c = 0; c < 8; ++c) row[c] = (bits & (0x80 >> c)) ? colour : 0;
+  }
+}
+
+void Machine::ScrollUp() {
+  TouchAll();
+  // The scrolling area is every row but the last.
+  const int bottom = TextRows() - 1;
+  auto row_cells = [&](int row) { return cells_.begin() + (row - 1) * kTextCols; };
+  std::copy(row_cells(2), row_cells(bottom + 1), row_cells(1));
+  std::fill(row_cells(bottom), row_cells(bottom + 1),
+            TextCell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+  if (mode_ != 0) {
+    const std::size_t cell_rows = static_cast<std::size_t>(CellHeight()) * kWidth;
+    std::copy(pixels_.begin() + static_cast<std::ptrdiff_t>(cell_rows),
+              pixels_.begin() + static_cast<std::ptrdiff_t>(cell_rows * static_cast<std::size_t>(bottom)),
+              pixels_.begin());
+    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(cell_rows * static_cast<std::size_t>(bottom - 1)),
+              pixels_.begin() + static_cast<std::ptrdiff_t>(cell_rows * static_cast<std::size_t>(bottom)), 0);
+  }
+}
+
+void Machine::NewLine() {
+  cursor_col_ = 1;
+  if (cursor_row_ >= TextRows() - 1) {
+    ScrollUp();
+    cursor_row_ = TextRows() - 1;
+  } else {
+    ++cursor_row_;
+  }
+}
+
+void Machine::PutChar(std::uint8_t ch) {
+  if (cursor_col_ > kTextCols) NewLine();
+  cells_[static_cast<std::size_t>((cursor_row_ - 1) * kTextCols + cursor_col_ - 1)] =
+      TextCell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+  if (mode_ != 0) {
+    DrawGlyph(cursor_row_, cursor_col_, ch);
+    Touch(CellHeight() * (cursor_row_ - 1), CellHeight() * cursor_row_ - 1);
+  } else {
+    Touch(cursor_row_ - 1, cursor_row_ - 1);
+  }
+  ++cursor_col_;
+}
+
+void Machine::PrintText(std::string_view cp437, bool line_end) {
+  ++screen_version_;
+  for (char ch : cp437) PutChar(static_cast<std::uint8_t>(ch));
+  if (line_end) NewLine();
+  Spend(cost::kPrintChar * static_cast<long>(cp437.size()) + cost::kSetting);
+}
+
+void Machine::RequireGraphics() const {
+  if (mode_ == 0) Illegal();
+}
+
+void Machine::PlotClipped(int x, int y, int c) {
+  if (x >= 0 && x < kWidth && y >= 0 && y < Height()) SetPixelRaw(x, y, c);
+}
+
+void Machine::DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour) {
+  ++screen_version_;
+  RequireGraphics();
+  const int c = ColourArg(colour);
+  Touch(std::min(y1, y2), std::max(y1, y2));
+  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  long n = 0;
+  for (int x = x1, y = y1;; ++n) {
+    PlotClipped(x, y, c);
+    if (x == x2 && y == y2) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  Spend(cost::kDrawOp + PixelCost(n));
+}
+
+void Machine::DrawBox(int x1, int y1, int x2, int y2, std::optional<int> colour) {
+  ++screen_version_;
+  RequireGraphics();
+  const int c = ColourArg(colour);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  Touch(y1, y2);
+  for (int x = x1; x <= x2; ++x) {
+    PlotClipped(x, y1, c);
+    PlotClipped(x, y2, c);
+  }
+  for (int y = y1; y <= y2; ++y) {
+    PlotClipped(x1, y, c);
+    PlotClipped(x2, y, c);
+  }
+  Spend(cost::kDrawOp + PixelCost(2L * (x2 - x1 + y2 - y1)));
+}
+
+void Machine::FillBox(int x1, int y1, int x2, int y2, std::optional<int> colour) {
+  ++screen_version_;
+  RequireGraphics();
+  const int c = ColourArg(colour);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, kWidth - 1);
+  y2 = std::min(y2, Height() - 1);
+  Touch(y1, y2);
+  long n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x, ++n) SetPixelRaw(x, y, c);
+  Spend(cost::kDrawOp + PixelCost(n));
+}
+
+void Machine::DrawCircle(int cx, int cy, int r, std::optional<int> colour) {
+  ++screen_version_;
+  RequireGraphics();
+  if (r < 0) Illegal();
+  const int c = ColourArg(colour);
+  Touch(cy - r, cy + r);
+  // Mode 8 pixels are 2.4 times as tall as wide: squash the vertical radius.
+  const double rx = r;
+  const double ry = mode_ == 8 ? r * 107.0 / 256.0 : r;
+  // Walk both axes so that the outline has no gaps, four quadrants at a time.
+  auto plot4 = [&](int dx, int dy) {
+    PlotClipped(cx + dx, cy + dy, c);
+    PlotClipped(cx - dx, cy + dy, c);
+    PlotClipped(cx + dx, cy - dy, c);
+    PlotClipped(cx - dx, cy - dy, c);
+  };
+  for (int dx = 0; dx <= r; ++dx) {
+    double t = rx > 0 ? 1.0 - (dx / rx) * (dx / rx) : 0.0;
+    plot4(dx, static_cast<int>(std::lround(ry * std::sqrt(std::max(t, 0.0)))));
+  }
+  const int ry_int = static_cast<int>(std::lround(ry));
+  for (int dy = 0; dy <= ry_int; ++dy) {
+    double t = ry > 0 ? 1.0 - (dy / ry) * (dy / ry) : 0.0;
+    plot4(static_cast<int>(std::lround(rx * std::sqrt(std::max(t, 0.0)))), dy);
+  }
+  Spend(cost::kDrawOp + PixelCost(8L * r));
+}
+
+void Machine::FloodFill(int x, int y, int fill, std::optional<int> border) {
+  ++screen_version_;
+  RequireGraphics();
+  const int f = ColourArg(fill);
+  const int b = border ? ColourArg(border) : f;
+  const int h = Height();
+  TouchAll();
+  Spend(cost::kDrawOp);
+  if (x < 0 || x >= kWidth || y < 0 || y >= h || Pixel(x, y) == b) return;
+  // Scan-line fill of the 4-connected region that holds no pixel of the border colour.
+  std::vector<std::uint8_t> seen(pixels_.size(), 0);
+  std::vector<std::pair<int, int>> stack{{x, y}};
+  long n = 0;
+  auto open = [&](int px, int py) {
+    std::size_t i = static_cast<std::size_t>(py) * kWidth + static_cast<std::size_t>(px);
+    return !seen[i] && pixels_[i] != b;
+  };
+  while (!stack.empty()) {
+    auto [sx, sy] = stack.back();
+    stack.pop_back();
+    if (!open(sx, sy)) continue;
+    int left = sx, right = sx;
+    while (left > 0 && open(left - 1, sy)) --left;
+    while (right < kWidth - 1 && open(right + 1, sy)) ++right;
+    for (int px = left; px <= right; ++px) {
+      std::size_t i = static_cast<std::size_t>(sy) * kWidth + static_cast<std::size_t>(px);
+      seen[i] = 1;
+      pixels_[i] = static_cast<std::uint8_t>(f);
+      ++n;
+    }
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      bool in_run = false;
+      for (int px = left; px <= right; ++px) {
+        bool o = open(px, ny);
+        if (o && !in_run) stack.emplace_back(px, ny);
+        in_run = o;
+      }
+    }
+  }
+  Spend(PixelCost(n));
+}
+
+int Machine::Pixel(int x, int y) const {
+  if (mode_ == 0 || x < 0 || x >= kWidth || y < 0 || y >= Height()) return 0;
+  return pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+}
+
+const TextCell& Machine::Cell(int row, int col) const {
+  return cells_.at(static_cast<std::size_t>((row - 1) * kTextCols + (col - 1)));
+}
+
+void Machine::GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> buffer) {
+  RequireGraphics();
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x1 < 0 || y1 < 0 || x2 >= kWidth || y2 >= Height()) Illegal();
+  const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  if (static_cast<long>(buffer.size()) < ImageWords(w, h)) Illegal();
+  const int bpp = (w + 7) / 8;  // bytes per plane row
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 + 4 * h * bpp), 0);
+  bytes[0] = static_cast<std::uint8_t>(w & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>(w >> 8);
+  bytes[2] = static_cast<std::uint8_t>(h & 0xFF);
+  bytes[3] = static_cast<std::uint8_t>(h >> 8);
+  for (int r = 0; r < h; ++r)
+    for (int plane = 0; plane < 4; ++plane)
+      for (int c = 0; c < w; ++c)
+        if (Pixel(x1 + c, y1 + r) & (1 << plane))
+          bytes[static_cast<std::size_t>(4 + (r * 4 + plane) * bpp + c / 8)] |=
+              static_cast<std::uint8_t>(0x80 >> (c % 8));
+  for (std::size_t i = 0; i < bytes.size() / 2; ++i)
+    buffer[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  Spend(cost::kDrawOp + PixelCost(static_cast<long>(w) * h));
+}
+
+void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAction action) {
+  ++screen_version_;
+  RequireGraphics();
+  if (buffer.size() < 2) Illegal();
+  const int w = static_cast<std::uint16_t>(buffer[0]);
+  const int h = static_cast<std::uint16_t>(buffer[1]);
+  if (x < 0 || y < 0 || x + w - 1 >= kWidth || y + h - 1 >= Height()) Illegal();
+  if (static_cast<long>(buffer.size()) < ImageWords(w, h)) Illegal();
+  Touch(y, y + h - 1);
+  // The image's bytes, in the order of the layout (low byte of each word first).
+  std::vector<std::uint8_t> swapped;
+  const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+  if constexpr (std::endian::native != std::endian::little) {
+    swapped.resize(buffer.size() * 2);
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      const auto word = static_cast<std::uint16_t>(buffer[i]);
+      swapped[2 * i] = static_cast<std::uint8_t>(word & 0xFF);
+      swapped[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+    }
+    bytes = swapped.data();
+  }
+  const int bpp = (w + 7) / 8;
+  // Eight pixels at a time: each plane byte spreads its bits over eight
+  // colour numbers, leftmost pixel first, and the four planes are merged.
+  static constexpr auto kSpread = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v)
+      for (int bit = 0; bit < 8; ++bit)
+        if (v & (0x80 >> bit)) t[static_cast<std::size_t>(v)] |= std::uint64_t{1} << (8 * bit);
+    return t;
+  }();
+  // Eight colour numbers in one word, leftmost pixel in the lowest byte.
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  auto load8 = [](const std::uint8_t* p, int n) {
+    std::uint64_t v = 0;
+    if (kLittle && n == 8) {
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+    for (int i = 0; i < n; ++i) v |= std::uint64_t{p[i]} << (8 * i);
+    return v;
+  };
+  auto store8 = [](std::uint8_t* p, int n, std::uint64_t v) {
+    if (kLittle && n == 8) {
+      std::memcpy(p, &v, 8);
+      return;
+    }
+    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  for (int r = 0; r < h; ++r) {
+    const std::uint8_t* planes = bytes + 4 + static_cast<std::size_t>(r) * 4 * static_cast<std::size_t>(bpp);
+    std::uint8_t* row =
+        pixels_.data() + static_cast<std::size_t>(y + r) * kWidth + static_cast<std::size_t>(x);
+    for (int b = 0; b < bpp; ++b) {
+      std::uint64_t img = kSpread[planes[b]] | kSpread[planes[bpp + b]] << 1 |
+                          kSpread[planes[2 * bpp + b]] << 2 | kSpread[planes[3 * bpp + b]] << 3;
+      const int n = std::min(8, w - 8 * b);
+      std::uint8_t* dst = row + 8 * b;
+      switch (action) {
+        case PutAction::kCopy:
+          break;
+        case PutAction::kInvertedCopy:
+          img ^= 0x0F0F0F0F0F0F0F0FULL;
+          break;
+        case PutAction::kOr:
+          img |= load8(dst, n);
+          break;
+        case PutAction::kAnd:
+          img &= load8(dst, n);
+          break;
+        case PutAction::kXor:
+          img ^= load8(dst, n);
+          break;
+      }
+      store8(dst, n, img);
+    }
+  }
+  Spend(cost::kDrawOp + PixelCost(static_cast<long>(w) * h));
+}
+
+void Machine::Render(std::vector<std::uint32_t>& rgb, int& width, int& height) const {
+  width = kWidth;
+  height = mode_ == 0 ? 400 : Height();
+  rgb.resize(static_cast<std::size_t>(width * height));
+  RenderRows(rgb, 0, height);
+}
+
+void Machine::RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const {
+  const int width = kWidth;
+  y0 = std::max(y0, 0);
+  if (mode_ == 0) {
+    y1 = std::min(y1, 400);
+    for (int y = y0; y < y1; ++y) {
+      const int row = y / 16, r = y % 16;
+      std::uint32_t* out = rgb.data() + static_cast<std::size_t>(y * width);
+      for (int col = 0; col < 80; ++col, out += 8) {
+        const TextCell& cell = cells_[static_cast<std::size_t>(row * 80 + col)];
+        const std::uint32_t fg = kStandardColours[cell.fg & 15], bg = kStandardColours[cell.bg & 15];
+        const unsigned bits = font::k8x16[cell.ch][r];
+        for (int c = 0; c < 8; ++c) {
+          const std::uint32_t lit = 0u - ((bits >> (7 - c)) & 1u);  // all ones where the glyph has a dot
+          out[c] = (fg & lit) | (bg & ~lit);
+        }
+      }
+    }
+    return;
+  }
+  y1 = std::min(y1, Height());
+  std::array<std::uint32_t, 16> palette = kStandardColours;
+  palette[0] = kStandardColours[static_cast<std::size_t>(palette0_)];
+  for (std::size_t i = static_cast<std::size_t>(y0) * width;
+       i < static_cast<std::size_t>(std::max(y0, y1)) * width; ++i)
+    rgb[i] = palette[pixels_[i]];
+}
+
+std::string Machine::TextDump() const {
+  std::string out;
+  for (int row = 1; row <= TextRows(); ++row) {
+    std::string line;
+    for (int col = 1; col <= kTextCols; ++col) line += static_cast<char>(Cell(row, col).ch);
+    out += Cp437ToUtf8(line);
+    out += '\n';
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- sound
+
+void Machine::PlayMusic(std::string_view music) {
+  Spend(cost::kSoundCall);
+  tones_.AppendMusic(music, clock_.Now());
+  AdvanceTo(tones_.WaitUntil(clock_.Now()));
+}
+
+void Machine::SoundTone(double freq_hz, double duration_ticks) {
+  if (!(freq_hz >= 37 && freq_hz <= 32767) || !(duration_ticks >= 0 && duration_ticks <= 65535)) Illegal();
+  Spend(cost::kSoundCall);
+  AdvanceTo(tones_.WaitUntil(clock_.Now()));
+  tones_.AppendTone(freq_hz, duration_ticks, clock_.Now());
+}
+
+void Machine::Silence() { tones_.Silence(clock_.Now()); }
+
+// ---------------------------------------------------------------- keys
+
+bool Machine::PushKey(std::string key) {
+  if (keys_.size() >= kKeyBufferSize) return false;
+  keys_.push_back(std::move(key));
+  return true;
+}
+
+std::string Machine::PollKey() {
+  Spend(cost::kKeyPoll);
+  face_.DeliverKeys(*this);
+  if (keys_.empty()) return "";
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::string Machine::WaitKey() {
+  Spend(cost::kKeyPoll);
+  face_.DeliverKeys(*this);
+  while (keys_.empty()) {
+    face_.WaitForKey(*this);
+    face_.DeliverKeys(*this);
+  }
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key.substr(0, 1);
+}
+
+// ---------------------------------------------------------------- clock, random
+
+float Machine::TimerSeconds() {
+  double tod = std::fmod(clock_.StartTimeOfDay() + ToSeconds(clock_.Now()), 86400.0);
+  return static_cast<float>(std::floor(tod * 100.0) / 100.0);
+}
+
+void Machine::Randomize(double seed) {
+  // Mix every bit of the seed into the 24-bit state, so nearby seeds differ.
+  auto bits = std::bit_cast<std::uint64_t>(seed);
+  bits ^= bits >> 33;
+  bits *= 0xFF51AFD7ED558CCDULL;
+  bits ^= bits >> 33;
+  bits *= 0xC4CEB9FE1A85EC53ULL;
+  bits ^= bits >> 33;
+  rnd_state_ = static_cast<std::uint32_t>(bits & 0xFFFFFF);
+}
+
+float Machine::Rnd() {
+  rnd_state_ = (rnd_state_ * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+  Spend(cost::kRnd);
+  return static_cast<float>(rnd_state_) / 16777216.0f;
+}
+
+std::int16_t Machine::RandomWhole(int lo, int hi) {
+  const int span = hi - lo + 1;
+  const int step = std::min(span - 1, static_cast<int>(static_cast<double>(Rnd()) * span));
+  return static_cast<std::int16_t>(lo + step);
+}
+
+// ---------------------------------------------------------------- time, files, errors
+
+void Machine::Spend(Duration d) { AdvanceTo(clock_.Now() + d); }
+
+void Machine::AdvanceTo(Time t) {
+  // The sync points inside a wait happen at their own times: a screenshot
+  // asked for in the middle of a long pause is taken at that moment, and the
+  // window keeps presenting and taking keys while the pause goes on.
+  while (next_sync_ < t) {
+    if (next_sync_ > clock_.Now()) clock_.Set(next_sync_);
+    next_sync_ = std::max(face_.Sync(*this), clock_.Now() + Duration(1));
+  }
+  if (t > clock_.Now()) clock_.Set(t);
+  if (clock_.Now() >= next_sync_) next_sync_ = face_.Sync(*this);
+}
+
+void Machine::SpendFileAccess() { Spend(cost::kFileAccess); }
+
+void Machine::ShowErrorStop(const std::string& message) {
+  if (cursor_col_ != 1) NewLine();
+  PrintText(message, true);
+  PrintText("Hit any key to return to system", false);
+  try {
+    WaitKey();
+  } catch (const RunEnd&) {
+    // A headless run without a key left still ends as an error stop.
+  }
+  Silence();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,95 @@
+// Pictures are kept after their first read, yet a picture file changed while
+// the game runs is drawn as it now is, or stops the game as it now would.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "ui/picture.h"
+#include "support/rig.h"
+#include "support/screen_checks.h"
+
+namespace ostrel {
+namespace {
+
+using testing::Rig;
+using testing::StopMessage;
+namespace fs = std::filesystem;
+
+// A picture file of an 8 x 1 bar of one colour.
+std::string Bar(int colour) {
+  std::string f("\xFD\x00\xA0\x00\x00\x14\x00", 7);  // mark, load address, L = 20
+  f += std::string("\x08\x00\x01\x00", 4);           // width 8, height 1
+  for (int plane = 0; plane < 4; ++plane) f += static_cast<char>(colour >> plane & 1 ? 0xFF : 0x00);
+  return f + std::string(12, '\0');  // the buffer's other words
+}
+
+// Sets the file's times an hour back, as a picture that has lain in the game
+// folder, and lets the change itself settle: a file changed a moment ago is
+// read anew every time.
+void Age(const fs::path& p) {
+  fs::last_write_time(p, fs::last_write_time(p) - std::chrono::hours(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+TEST(PictureCache, AChangedFileIsDrawnAsItNowIs) {
+  struct Case {
+    const char* what;
+    std::function<void(Rig&, const fs::path&)> change;
+    int colour;           // drawn after the change
+    const char* message;  // or the stop it gives
+  };
+  const Case cases[] = {
+      {"rewritten in place", [](Rig& rig, const fs::path&) { rig.Write("bar.grh", Bar(12)); }, 12, nullptr},
+      {"rewritten with its old times put back",
+       [](Rig& rig, const fs::path& p) {
+         const auto t = fs::last_write_time(p);
+         rig.Write("bar.grh", Bar(10));
+         fs::last_write_time(p, t);
+       },
+       10, nullptr},
+      {"replaced by another file",
+       [](Rig& rig, const fs::path& p) {
+         rig.Write("new.grh", Bar(9));
+         Age(rig.dir() / "new.grh");
+         fs::rename(rig.dir() / "new.grh", p);
+       },
+       9, nullptr},
+      {"removed", [](Rig&, const fs::path& p) { fs::remove(p); }, 0, "File not found"},
+      {"replaced by a folder",
+       [](Rig&, const fs::path& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       },
+       0, "File not found"},
+      {"cut short", [](Rig& rig, const fs::path&) { rig.Write("bar.grh", Bar(12).substr(0, 15)); }, 0,
+       "Bad file mode"},
+      {"no longer a picture", [](Rig& rig, const fs::path&) { rig.Write("bar.grh", "hello"); }, 0,
+       "Bad file mode"},
+  };
+  for (const Case& c : cases) {
+    Rig rig(false);
+    Machine& m = rig.m();
+    m.SetScreenMode(8);
+    const fs::path p = rig.dir() / "bar.grh";
+    rig.Write("bar.grh", Bar(14));
+    Age(p);
+    for (int i = 0; i < 2; ++i) VISGRAF(m, 10, 10, 20, 1, "bar.grh");  // read, then drawn from memory
+    EXPECT_EQ(m.Pixel(17, 10), 14) << c.what;
+    c.change(rig, p);
+    if (c.message) {
+      EXPECT_EQ(StopMessage([&] { VISGRAF(m, 10, 10, 20, 1, "bar.grh"); }), c.message) << c.what;
+    } else {
+      VISGRAF(m, 20, 10, 20, 1, "bar.grh");
+      EXPECT_EQ(m.Pixel(20, 10), c.colour) << c.what;
+      EXPECT_EQ(m.Pixel(27, 10), c.colour) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
