@@ -1,14 +1,14 @@
-// The window's sound: the tone generator's items rendered as a band-limited
-// square wave through a gentle low-pass, like a small speaker in a PC case.
+// The window's sound: the speaker's samples (faces/kit/speaker.h) played by
+// SDL's sound device, a little behind the machine.
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 
+#include "faces/kit/speaker.h"
 #include "pc/tone_generator.h"
 
 namespace ostrel {
@@ -47,14 +47,7 @@ class Speaker {
   SDL_AudioDeviceID device_ = 0;
   int buffer_samples_ = 0;
   std::mutex mutex_;
-  std::deque<ToneItem> items_;  // copies of the generator's items, in time order
-  double volume_ = 0.25;
-  // Audio-thread state.
-  double audio_time_s_ = -1;   // machine time of the next sample; <0 before the first callback
-  double device_drift_s_ = 0;  // how far the device's clock moves from real time in a buffer
-  double phase_ = 0;           // of the square wave, in cycles
-  double lowpass_ = 0;
-  double dc_ = 0;
+  SpeakerSamples samples_;  // made on the audio thread, fed by the machine's
   std::atomic<std::int64_t> anchor_ns_{0};
   std::atomic<std::int64_t> reached_ns_{0};
 };

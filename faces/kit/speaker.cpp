@@ -1,0 +1,64 @@
+#include "faces/kit/speaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel {
+namespace {
+
+constexpr double kJumpLimitS = 0.25;
+constexpr double kSlew = 0.2;
+constexpr double kRateLearning = 0.01;
+constexpr int kOversample = 8;
+
+}  // namespace
+
+void SpeakerSamples::Cut(Time now) {
+  const std::int64_t tick = ToneGenerator::TickAt(now);
+  std::erase_if(items_, [&](const ToneItem& it) { return ToneGenerator::TickTime(it.start_tick) > now; });
+  for (auto& it : items_) it.end_tick = std::min(it.end_tick, std::max(it.start_tick, tick + 1));
+}
+
+void SpeakerSamples::Follow(double expected_s, bool learn_rate) {
+  const double gap = expected_s - time_s_;
+  if (time_s_ < 0 || std::abs(gap) > kJumpLimitS) {
+    time_s_ = expected_s;
+    return;
+  }
+  if (learn_rate) device_drift_s_ += gap * kRateLearning;
+  time_s_ += gap * kSlew + device_drift_s_;
+}
+
+void SpeakerSamples::Render(float* out, int n) {
+  const double dt = 1.0 / rate_;
+  const double sub_dt = dt / kOversample;
+  // A one-pole low-pass near 5 kHz and a slow DC blocker.
+  const double lp_k = 1.0 - std::exp(-2.0 * M_PI * 5000.0 * dt);
+  const double dc_k = 1.0 - std::exp(-2.0 * M_PI * 20.0 * dt);
+  for (int i = 0; i < n; ++i) {
+    const double t = time_s_ + i * dt;
+    while (!items_.empty() && ToSeconds(ToneGenerator::TickTime(items_.front().end_tick)) <= t)
+      items_.pop_front();
+    double freq = 0;
+    if (!items_.empty() && ToSeconds(ToneGenerator::TickTime(items_.front().start_tick)) <= t &&
+        items_.front().Sounds())
+      freq = items_.front().freq_hz;
+    double level = 0;
+    if (freq > 0 && freq < rate_ / 2.0) {
+      // Average the square wave over the sample: no aliasing of high tones.
+      for (int s = 0; s < kOversample; ++s) {
+        phase_ += freq * sub_dt;
+        phase_ -= std::floor(phase_);
+        level += phase_ < 0.5 ? 1.0 : -1.0;
+      }
+      level /= kOversample;
+      ++sounding_;
+    }
+    lowpass_ += (level - lowpass_) * lp_k;
+    dc_ += (lowpass_ - dc_) * dc_k;
+    out[i] = static_cast<float>((lowpass_ - dc_) * volume_);
+  }
+  time_s_ += n * dt;
+}
+
+}  // namespace ostrel
