@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "pc/machine.h"
+#include "faces/kit/pace.h"
 #include "faces/kit/recording.h"
 #include "faces/kit/screenshot.h"
 #include "faces/sdl/sdl_keys.h"
@@ -22,16 +23,13 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 constexpr Duration kSyncEvery = std::chrono::milliseconds(4);  // machine time between sync points
-constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
-// The PC keyboard's typematic repeat: half a second, then about 11 keys a second.
-constexpr Duration kRepeatDelay = std::chrono::milliseconds(500);
-constexpr Duration kRepeatPeriod = std::chrono::microseconds(91700);
 // A key wait looks at the clock at least this often (the machine's time of day
 // stays current for whatever comes after the key).
 constexpr Duration kLongestKeyWait = std::chrono::milliseconds(250);
-constexpr std::int64_t kNothingHeld = -1;
 constexpr int kVolumeStep = 10;                       // percent
 constexpr auto kNoteShown = std::chrono::seconds(2);  // a note in the window's title
+
+Duration RealNow() { return std::chrono::duration_cast<Duration>(Steady::now().time_since_epoch()); }
 
 }  // namespace
 
@@ -45,13 +43,11 @@ struct SdlFace::Impl {
   Pads pads;
   SdlOptions options;
 
-  Steady::time_point anchor;  // the real moment of machine time 0
+  RealTimeAnchor pace;        // the real moment of machine time 0
   Time next_sync{0};          // the machine's next sync point, as this face last asked for it
 
   // The key that repeats while held: a keyboard key code or a controller's button.
-  std::int64_t held = kNothingHeld;
-  std::string held_key;
-  Steady::time_point next_repeat;
+  KeyRepeat repeat;
   Steady::time_point last_pump;
 
   int volume_percent = 25;
@@ -66,7 +62,7 @@ struct SdlFace::Impl {
   std::size_t next_replayed = 0;  // the next key of the replay
   bool replaying = false;
 
-  Time RealMachineTime() const { return std::chrono::duration_cast<Duration>(Steady::now() - anchor); }
+  Time RealMachineTime() const { return pace.MachineTimeAt(RealNow()); }
 
   [[noreturn]] void Close() {
     closed = true;
@@ -92,9 +88,7 @@ struct SdlFace::Impl {
   void Press(Machine& m, std::int64_t source, const std::string& key) {
     if (replaying) return;  // the replay plays the keys, not the player
     Push(m, key);
-    held = source;
-    held_key = key;
-    next_repeat = Steady::now() + kRepeatDelay;
+    repeat.Press(source, key, RealNow());
   }
 
   void ShowTitle() {
@@ -179,7 +173,7 @@ struct SdlFace::Impl {
   void StandStill(Machine& m) {
     const auto began = Steady::now();
     speaker.Hold(true);
-    held = kNothingHeld;
+    repeat.ReleaseAll();
     const std::string note = title_note;
     title_note = "paused while in the background";
     ShowTitle();
@@ -194,8 +188,8 @@ struct SdlFace::Impl {
       }
       pads.Handle(e);  // controllers may come and go meanwhile; their buttons do nothing
     }
-    anchor += Steady::now() - began;
-    speaker.SetClock(anchor, in_key_wait ? Speaker::kUnbounded : m.clock().Now());
+    pace.Shift(std::chrono::duration_cast<Duration>(Steady::now() - began));
+    speaker.SetClock(pace.anchor(), in_key_wait ? Speaker::kUnbounded : m.clock().Now());
     title_note = note;
     ShowTitle();
     speaker.Hold(false);
@@ -221,13 +215,13 @@ struct SdlFace::Impl {
           if (std::string key = KeyString(e.key.keysym); !key.empty()) Press(m, e.key.keysym.sym, key);
           break;
         case SDL_KEYUP:
-          if (e.key.keysym.sym == held) held = kNothingHeld;
+          repeat.Release(e.key.keysym.sym);
           break;
         case SDL_WINDOWEVENT:
           screen.MarkDirty();
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // A key released while another window had the keyboard sends no key-up here.
-            held = kNothingHeld;
+            repeat.ReleaseAll();
             if (options.focus_pause) StandStill(m);
           }
           break;
@@ -236,16 +230,15 @@ struct SdlFace::Impl {
             if (replaying && p->down && p->key == "\x1b") Close();  // Back leaves a replay, as Esc does
             if (p->down) {
               Press(m, p->source, p->key);
-            } else if (p->source == held || (p->key.empty() && (p->source >> 8) == (held >> 8))) {
-              held = kNothingHeld;  // let go, or its controller was unplugged
+            } else if (p->source == repeat.source() ||
+                       (p->key.empty() && repeat.held() && (p->source >> 8) == (repeat.source() >> 8))) {
+              repeat.ReleaseAll();  // let go, or its controller was unplugged
             }
           }
           break;
       }
     }
-    if (held != kNothingHeld) {
-      for (auto now = Steady::now(); now >= next_repeat; next_repeat += kRepeatPeriod) Push(m, held_key);
-    }
+    for (int n = repeat.Due(RealNow()); n > 0; --n) Push(m, repeat.key());
     if (!title_note.empty() && Steady::now() >= title_note_until) {
       title_note.clear();
       ShowTitle();
@@ -269,20 +262,16 @@ struct SdlFace::Impl {
   // ahead; when the host has fallen far behind, forgives the lag.
   void Pace(Machine& m) {
     const Time now = m.clock().Now();
-    Time real = RealMachineTime();
-    if (now + kFallBehindLimit < real) {
-      anchor += std::chrono::duration_cast<Steady::duration>(real - now);
-      real = now;
-    }
-    speaker.SetClock(anchor, now);
-    while (now > real) {
+    Duration ahead = pace.Ahead(RealNow(), now);
+    speaker.SetClock(pace.anchor(), now);
+    while (ahead > Duration(0)) {
       Pump(m);
       screen.PresentIfDue(m);
-      const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(now - real).count();
+      const auto ahead_ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
       const auto until_present =
           std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m)).count();
-      SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead, until_present), 1, 10)));
-      real = RealMachineTime();
+      SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead_ms, until_present), 1, 10)));
+      ahead = pace.Ahead(RealNow(), now);
     }
     Pump(m);
     screen.PresentIfDue(m);
@@ -353,7 +342,7 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   impl->pads.Open();  // so are controllers
   impl->replaying = options.replay.has_value();
   impl->ShowTitle();
-  impl->anchor = Steady::now();
+  impl->pace.Set(RealNow(), Time(0));
   return std::unique_ptr<SdlFace>(new SdlFace(std::move(impl)));
 }
 
@@ -378,8 +367,8 @@ void SdlFace::Attach(Machine& m) {
   Speaker& sp = impl_->speaker;
   m.tones().on_append = [&sp](const ToneItem& item) { sp.Append(item); };
   m.tones().on_silence = [&sp](Time now) { sp.Cut(now); };
-  impl_->anchor = Steady::now() - std::chrono::duration_cast<Steady::duration>(m.clock().Now());
-  sp.SetClock(impl_->anchor, m.clock().Now());
+  impl_->pace.Set(RealNow(), m.clock().Now());
+  sp.SetClock(impl_->pace.anchor(), m.clock().Now());
 }
 
 void SdlFace::Drain(Machine& m) {
@@ -389,7 +378,7 @@ void SdlFace::Drain(Machine& m) {
   }
   // The machine is switched off: the speaker plays out its last sound in real
   // time instead of holding at the last moment the machine reached.
-  impl_->speaker.SetClock(impl_->anchor, Speaker::kUnbounded);
+  impl_->speaker.SetClock(impl_->pace.anchor(), Speaker::kUnbounded);
   if (impl_->speaker.IsOpen())
     SDL_Delay(static_cast<Uint32>(
         std::chrono::duration_cast<std::chrono::milliseconds>(impl_->speaker.DeviceDelay()).count()));
@@ -438,15 +427,14 @@ void SdlFace::WaitForKey(Machine& m) {
       throw;
     }
     f.in_key_wait = false;
-    f.speaker.SetClock(f.anchor, Speaker::kUnbounded);
+    f.speaker.SetClock(f.pace.anchor(), Speaker::kUnbounded);
     f.FlushWaiting(m);
     f.DeliverReplay(m);
     f.Pump(m);
     if (m.KeyWaiting()) break;
     f.screen.PresentIfDue(m);
     Duration sleep = kLongestKeyWait;
-    if (f.held != kNothingHeld)
-      sleep = std::min(sleep, std::chrono::duration_cast<Duration>(f.next_repeat - Steady::now()));
+    if (f.repeat.held()) sleep = std::min(sleep, f.repeat.next() - RealNow());
     sleep = std::min(sleep, f.screen.UntilPresent(m));
     if (f.replaying && f.next_replayed < replay->size())
       sleep = std::min(sleep, (*replay)[f.next_replayed].at - f.RealMachineTime());
@@ -455,7 +443,7 @@ void SdlFace::WaitForKey(Machine& m) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count();
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
   }
-  f.speaker.SetClock(f.anchor, m.clock().Now());
+  f.speaker.SetClock(f.pace.anchor(), m.clock().Now());
 }
 
 }  // namespace ostrel

@@ -201,10 +201,10 @@ void Screen::Draw(const Machine& m) {
   } else {
     return;
   }
-  const bool graphics = m.Mode() != 0;
-  const bool whole = dirty_window_ || w != shown_w_ || h != shown_h_ || out_w != out_w_ || out_h != out_h_ ||
-                     m.Mode() != shown_mode_ || (graphics && m.BackgroundShown() != shown_background_);
+  const bool whole_window = dirty_window_ || out_w != out_w_ || out_h != out_h_;
   dirty_window_ = false;
+  const std::vector<ShownPicture::Band>& changed = shown_.Update(m, whole_window);
+  const bool whole = shown_.was_whole();
   if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
     out_w_ = out_w;
     out_h_ = out_h;
@@ -214,11 +214,14 @@ void Screen::Draw(const Machine& m) {
     area_ = SDL_Rect{a.x, a.y, a.w, a.h};
     scale_.Configure(w, h, a.w, a.h);
   }
-  // The bands of output rows that show rows of the machine's picture drawn
-  // on since the last present, and not drawn over with the same pixels.
+  // The bands of output rows that show the rows of the machine's picture
+  // that changed; bands that touch once enlarged become one.
   std::vector<SDL_Rect> bands;
-  auto add_band = [&](int y0, int y1, int x0, int x1) {
-    if (y1 <= y0 || x1 <= x0) return;
+  for (const ShownPicture::Band& c : changed) {
+    int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
+    scale_.OutputRowsOf(c.y0, c.y1 - 1, y0, y1);
+    scale_.OutputColumnsOf(c.x0, c.x1 - 1, x0, x1);
+    if (y1 <= y0 || x1 <= x0) continue;
     if (!bands.empty() && y0 <= bands.back().y + bands.back().h) {
       SDL_Rect& last = bands.back();
       const int right = std::max(last.x + last.w, x1);
@@ -228,65 +231,9 @@ void Screen::Draw(const Machine& m) {
     } else {
       bands.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
     }
-  };
-  if (whole) {
-    int rw = 0, rh = 0;
-    m.Render(shown_, rw, rh);
-    shown_w_ = w;
-    shown_h_ = h;
-    shown_mode_ = m.Mode();
-    shown_background_ = m.BackgroundShown();
-    if (graphics) shown_pixels_.assign(m.PixelRow(0), m.PixelRow(0) + static_cast<std::size_t>(w) * h);
-    add_band(0, area_.h, 0, area_.w);
-  } else {
-    const std::size_t row = static_cast<std::size_t>(w);
-    if (!graphics) frame_.resize(shown_.size());
-    // The columns of row y drawn over with other pixels, as [left, right]:
-    // in the graphics modes found among the colour numbers, in the text
-    // mode among the pixels of the rendered row.
-    std::array<std::uint32_t, 16> palette = kStandardColours;
-    palette[0] = kStandardColours[static_cast<std::size_t>(m.BackgroundShown() & 15)];
-    auto changed = [&](int y, int& left, int& right) {
-      if (m.RowVersion(y) <= shown_version_) return false;
-      int l = 0, r = w - 1;
-      if (graphics) {
-        const std::uint8_t* now = m.PixelRow(y);
-        std::uint8_t* was = &shown_pixels_[y * row];
-        if (std::memcmp(now, was, row) == 0) return false;
-        while (now[l] == was[l]) ++l;
-        while (now[r] == was[r]) --r;
-        std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1));
-        std::uint32_t* rgb = &shown_[y * row];
-        for (int x = l; x <= r; ++x) rgb[x] = palette[now[x] & 15];
-      } else {
-        m.RenderRows(frame_, y, y + 1);
-        const std::uint32_t* now = &frame_[y * row];
-        std::uint32_t* was = &shown_[y * row];
-        if (std::memcmp(now, was, row * 4) == 0) return false;
-        while (now[l] == was[l]) ++l;
-        while (now[r] == was[r]) --r;
-        std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
-      }
-      left = std::min(left, l);
-      right = std::max(right, r);
-      return true;
-    };
-    for (int y = 0; y < h;) {
-      int left = w, right = -1;
-      if (!changed(y, left, right)) {
-        ++y;
-        continue;
-      }
-      int end = y + 1;
-      while (end < h && changed(end, left, right)) ++end;
-      int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
-      scale_.OutputRowsOf(y, end - 1, y0, y1);
-      scale_.OutputColumnsOf(left, right, x0, x1);
-      add_band(y0, y1, x0, x1);
-      y = end;
-    }
-    if (bands.empty()) return;
   }
+  if (whole) bands.assign(1, SDL_Rect{0, 0, area_.w, area_.h});
+  if (bands.empty()) return;
 
   if (!renderer_) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -295,7 +242,7 @@ void Screen::Draw(const Machine& m) {
     if (whole)
       for (int y = 0; y < out_h; ++y) std::fill_n(pixels + y * pitch, out_w, 0u);
     for (SDL_Rect& band : bands) {
-      scale_.Scale(shown_.data(), band.y, band.y + band.h, band.x, band.x + band.w,
+      scale_.Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w,
                    pixels + area_.y * pitch + area_.x, pitch);
       band.x += area_.x;
       band.y += area_.y;
@@ -319,7 +266,7 @@ void Screen::Draw(const Machine& m) {
     bands.assign(1, SDL_Rect{0, 0, area_.w, area_.h});
   }
   for (const SDL_Rect& band : bands) {
-    scale_.Scale(shown_.data(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
+    scale_.Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
     SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w + band.x],
                       area_.w * 4);
   }

@@ -15,6 +15,7 @@
 
 #include "pc/clock.h"
 #include "faces/kit/sharp_scale.h"
+#include "faces/kit/shown_picture.h"
 
 namespace ostrel {
 
@@ -74,10 +75,7 @@ class Screen {
   SharpScale scale_;
   int out_w_ = 0, out_h_ = 0;                 // the window's size in pixels
   SDL_Rect area_{};                           // the 4:3 picture area within it
-  std::vector<std::uint32_t> shown_, frame_;  // the machine's picture as last shown; rows being compared
-  int shown_w_ = 0, shown_h_ = 0;
-  int shown_mode_ = -1, shown_background_ = -1;
-  std::vector<std::uint8_t> shown_pixels_;  // the colour numbers shown (graphics modes)
+  ShownPicture shown_;                        // the machine's picture as last shown
   std::vector<std::uint32_t> scaled_;       // the picture area, for the renderer
 
   Steady::time_point last_present_;

@@ -31,11 +31,11 @@ class Speaker {
   void Hold(bool held);
   // Where machine time stands: the speaker plays a little behind the real
   // moment of machine time (real time less `anchor`, the real moment of
-  // machine time 0), and never past `reached`, the time the machine has
+  // machine time 0 on the steady clock), and never past `reached`, the time the machine has
   // reached; while the machine waits for a key it follows real time, and
   // `reached` is unbounded.
-  void SetClock(std::chrono::steady_clock::time_point anchor, Time reached) {
-    anchor_ns_.store(std::chrono::duration_cast<Duration>(anchor.time_since_epoch()).count());
+  void SetClock(Duration anchor, Time reached) {
+    anchor_ns_.store(anchor.count());
     reached_ns_.store(reached.count());
   }
   static constexpr Time kUnbounded = Time::max();

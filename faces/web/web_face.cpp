@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include <functional>
+
+#include "faces/kit/pace.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 
@@ -15,7 +18,6 @@ namespace {
 // Machine time between sync points: the page looks at its keys and may sleep
 // this often.
 constexpr Duration kSyncEvery = std::chrono::milliseconds(8);
-constexpr Duration kFallBehindLimit = std::chrono::milliseconds(100);
 // At most 30 pictures a second: the menu's stars (some 66 pixels a second)
 // move two pixels a picture, a frame of flight lasts a fifth of a second, and
 // a page drawn without a graphics card spends half as much on showing them.
@@ -23,9 +25,6 @@ constexpr double kPresentEveryMs = 1000.0 / 30;
 constexpr double kFastYieldEveryMs = 25;         // a run that is not held to real time lets the page breathe
 constexpr double kSpeakerClockEveryMs = 10;
 constexpr double kPausePollMs = 20;
-// The PC keyboard's typematic repeat: half a second, then about 11 keys a second.
-constexpr double kRepeatDelayMs = 500;
-constexpr double kRepeatPeriodMs = 91.7;
 
 // The page's part: canvas, speaker and status live in the page's script
 // (faces/web/page/page.js), reached through Module.ostrel.
@@ -41,6 +40,13 @@ EM_JS(int, page_storage_dirty, (), { return Module.ostrel.storageDirty ? 1 : 0; 
 EM_ASYNC_JS(void, page_storage_flush, (), { await Module.ostrel.flushStorage(); });
 
 WebFace* g_face = nullptr;
+
+// The page's clock, as real time for the pace and the key repeat.
+Duration RealNow() { return FromSeconds(emscripten_get_now() / 1000.0); }
+// A key of the page, as the key repeat knows it.
+std::int64_t SourceOf(const std::string& code) {
+  return static_cast<std::int64_t>(std::hash<std::string>{}(code) >> 2);
+}
 
 EM_BOOL Down(int, const EmscriptenKeyboardEvent* e, void*) {
   if (!g_face) return EM_FALSE;
@@ -82,8 +88,8 @@ std::string KeyStringOfPageKey(const std::string& code, const std::string& key, 
 
 WebFace::WebFace(WebOptions options) : options_(std::move(options)) {
   g_face = this;
-  anchor_ms_ = emscripten_get_now();
-  last_yield_ms_ = anchor_ms_;
+  pace_.Set(RealNow(), Time(0));
+  last_yield_ms_ = emscripten_get_now();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, Down);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, Up);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, Blur);
@@ -104,7 +110,7 @@ void WebFace::Attach(Machine& m) {
   m.tones().on_silence = [](Time now) {
     page_cut(ToSeconds(now), ToSeconds(ToneGenerator::TickTime(ToneGenerator::TickAt(now) + 1)));
   };
-  anchor_ms_ = emscripten_get_now() - ToSeconds(m.clock().Now()) * 1000.0;
+  pace_.Set(RealNow(), m.clock().Now());
 }
 
 void WebFace::Finish(Machine& m) {
@@ -115,8 +121,8 @@ void WebFace::Finish(Machine& m) {
   page_state(ToSeconds(now_), 0);
 }
 
-double WebFace::RealMachineSeconds() const { return (emscripten_get_now() - anchor_ms_) / 1000.0; }
-Time WebFace::RealMachineTime() const { return FromSeconds(RealMachineSeconds()); }
+double WebFace::RealMachineSeconds() const { return ToSeconds(RealMachineTime()); }
+Time WebFace::RealMachineTime() const { return pace_.MachineTimeAt(RealNow()); }
 
 void WebFace::SleepMs(int ms) {
   emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
@@ -127,29 +133,26 @@ void WebFace::Present(const Machine& m, bool force) {
   last_present_ms_ = emscripten_get_now();
   if (!force && m.ScreenVersion() == shown_version_) return;
   shown_version_ = m.ScreenVersion();
-  int w = 0, h = 0;
-  m.Render(rgb_, w, h);
-  const bool same_size = w == shown_w_ && h == shown_h_;
-  rgba_.resize(rgb_.size());
   // Only the rectangle that changed goes to the canvas.
+  const std::vector<ShownPicture::Band>& bands = shown_.Update(m, false);
+  const int w = shown_.width(), h = shown_.height();
+  rgba_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   int top = h, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t c = rgb_[row + static_cast<std::size_t>(x)];
-      // Canvas bytes R, G, B, A in memory order.
-      const std::uint32_t rgba = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-      if (same_size && rgba_[row + static_cast<std::size_t>(x)] == rgba) continue;
-      rgba_[row + static_cast<std::size_t>(x)] = rgba;
-      top = std::min(top, y);
-      bottom = y;
-      left = std::min(left, x);
-      right = std::max(right, x);
+  for (const ShownPicture::Band& b : bands) {
+    for (int y = b.y0; y < b.y1; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      for (int x = b.x0; x < b.x1; ++x) {
+        const std::uint32_t c = shown_.pixels()[row + static_cast<std::size_t>(x)];
+        // Canvas bytes R, G, B, A in memory order.
+        rgba_[row + static_cast<std::size_t>(x)] =
+            0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+      }
     }
+    top = std::min(top, b.y0);
+    bottom = std::max(bottom, b.y1 - 1);
+    left = std::min(left, b.x0);
+    right = std::max(right, b.x1 - 1);
   }
-  if (!same_size) top = 0, bottom = h - 1, left = 0, right = w - 1;
-  shown_w_ = w;
-  shown_h_ = h;
   if (bottom < 0 && !force) return;
   if (bottom < 0) top = bottom = left = right = 0;
   page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()), w, h, left, top, right - left + 1,
@@ -169,24 +172,17 @@ void WebFace::FeedSpeakerClock(Time now) {
 }
 
 void WebFace::Pump() {
-  if (held_.empty() || paused_) return;
-  const double t = emscripten_get_now();
-  // After a stall (a tab in the background, a stop) the held key repeats once, not in a burst.
-  if (next_repeat_ms_ < t - kRepeatDelayMs) next_repeat_ms_ = t;
-  for (; t >= next_repeat_ms_; next_repeat_ms_ += kRepeatPeriodMs) pressed_.push_back(held_key_);
+  if (paused_) return;
+  for (int n = repeat_.Due(RealNow()); n > 0; --n) pressed_.push_back(repeat_.key());
 }
 
 void WebFace::KeyDown(const std::string& key_name, const std::string& key, bool repeat) {
   if (repeat) return;  // the machine makes its own typematic repeat
   pressed_.push_back(key);
-  held_ = key_name;
-  held_key_ = key;
-  next_repeat_ms_ = emscripten_get_now() + kRepeatDelayMs;
+  repeat_.Press(SourceOf(key_name), key, RealNow());
 }
 
-void WebFace::KeyUp(const std::string& key_name) {
-  if (key_name == held_) held_.clear();
-}
+void WebFace::KeyUp(const std::string& key_name) { repeat_.Release(SourceOf(key_name)); }
 
 void WebFace::Resume(std::optional<Time> next) {
   options_.pause_at = next;
@@ -201,7 +197,7 @@ void WebFace::StopAtPause(Machine& m) {
   page_state(ToSeconds(now_), 1);
   while (paused_) SleepMs(static_cast<int>(kPausePollMs));
   // Real time stood still for the machine while it was stopped.
-  anchor_ms_ = emscripten_get_now() - ToSeconds(now_) * 1000.0;
+  pace_.Set(RealNow(), now_);
   if (options_.pause_at && *options_.pause_at <= at) options_.pause_at.reset();
   page_state(ToSeconds(now_), 0);
 }
@@ -209,27 +205,23 @@ void WebFace::StopAtPause(Machine& m) {
 void WebFace::Pace(Machine& m) {
   if (options_.fast) {
     // As fast as the page allows; real time follows the machine.
-    anchor_ms_ = emscripten_get_now() - ToSeconds(now_) * 1000.0;
+    pace_.Set(RealNow(), now_);
     if (emscripten_get_now() - last_yield_ms_ >= kFastYieldEveryMs) {
       Present(m, false);
       SleepMs(0);
-      anchor_ms_ = emscripten_get_now() - ToSeconds(now_) * 1000.0;
+      pace_.Set(RealNow(), now_);
     }
     return;
   }
-  Time real = RealMachineTime();
-  if (now_ + kFallBehindLimit < real) {  // the page stalled: forgive the lag
-    anchor_ms_ += ToSeconds(real - now_) * 1000.0;
-    real = now_;
-  }
-  while (now_ > real) {
+  Duration ahead = pace_.Ahead(RealNow(), now_);  // a stalled page forgives the lag
+  while (ahead > Duration(0)) {
     PresentIfDue(m);
-    const double ahead_ms = ToSeconds(now_ - real) * 1000.0;
+    const double ahead_ms = ToSeconds(ahead) * 1000.0;
     const double until_present_ms = kPresentEveryMs - (emscripten_get_now() - last_present_ms_);
     SleepMs(static_cast<int>(std::clamp(std::min(ahead_ms, until_present_ms), 1.0, 10.0)));
     Pump();
     FeedSpeakerClock(now_);
-    real = RealMachineTime();
+    ahead = pace_.Ahead(RealNow(), now_);
   }
   PresentIfDue(m);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "faces/kit/pace.h"
+#include "faces/kit/shown_picture.h"
 #include "pc/clock.h"
 #include "pc/face.h"
 
@@ -49,7 +51,7 @@ class WebFace : public Face {
   // From the page's events (they arrive while the machine sleeps).
   void KeyDown(const std::string& key_name, const std::string& key, bool repeat);
   void KeyUp(const std::string& key_name);
-  void FocusLost() { held_.clear(); }
+  void FocusLost() { repeat_.ReleaseAll(); }
   // Lets a stopped machine go on, to stop again at `next` (if given).
   void Resume(std::optional<Time> next);
   Time Now() const { return now_; }
@@ -72,19 +74,15 @@ class WebFace : public Face {
   Time now_{0};
   bool paused_ = false;
 
-  double anchor_ms_ = 0;        // the page's clock at machine time 0
+  RealTimeAnchor pace_;  // the page's clock at machine time 0
   double last_present_ms_ = -1e9;
   double last_yield_ms_ = 0;
   double last_speaker_ms_ = -1e9;
   std::uint64_t shown_version_ = ~0ULL;
+  ShownPicture shown_;
   std::vector<std::uint32_t> rgba_;  // what the canvas shows
-  int shown_w_ = 0, shown_h_ = 0;
-  std::vector<std::uint32_t> rgb_;
 
-  // The PC keyboard's typematic repeat of the key held down.
-  std::string held_;      // the page's name of the held key ("" for none)
-  std::string held_key_;  // its key string
-  double next_repeat_ms_ = 0;
+  KeyRepeat repeat_;  // of the key held down
 };
 
 // The key string of a key of the page, from the browser's KeyboardEvent.code

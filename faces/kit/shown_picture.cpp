@@ -1,0 +1,75 @@
+#include "faces/kit/shown_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "pc/machine.h"
+
+namespace ostrel {
+
+bool ShownPicture::RowChanged(const Machine& m, int y, int& left, int& right) {
+  if (m.RowVersion(y) <= version_) return false;
+  const std::size_t row = static_cast<std::size_t>(w_);
+  int l = 0, r = w_ - 1;
+  if (mode_ != 0) {
+    // The graphics modes: found among the colour numbers.
+    const std::uint8_t* now = m.PixelRow(y);
+    std::uint8_t* was = &colours_[y * row];
+    if (std::memcmp(now, was, row) == 0) return false;
+    while (now[l] == was[l]) ++l;
+    while (now[r] == was[r]) --r;
+    std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1));
+    std::array<std::uint32_t, 16> palette = kStandardColours;
+    palette[0] = kStandardColours[static_cast<std::size_t>(m.BackgroundShown() & 15)];
+    std::uint32_t* rgb = &rgb_[y * row];
+    for (int x = l; x <= r; ++x) rgb[x] = palette[now[x] & 15];
+  } else {
+    // The text mode: among the pixels of the rendered row.
+    m.RenderRows(rendered_, y, y + 1);
+    const std::uint32_t* now = &rendered_[y * row];
+    std::uint32_t* was = &rgb_[y * row];
+    if (std::memcmp(now, was, row * 4) == 0) return false;
+    while (now[l] == was[l]) ++l;
+    while (now[r] == was[r]) --r;
+    std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
+  }
+  left = std::min(left, l);
+  right = std::max(right, r);
+  return true;
+}
+
+const std::vector<ShownPicture::Band>& ShownPicture::Update(const Machine& m, bool whole) {
+  bands_.clear();
+  const int w = Machine::kWidth, h = m.Mode() == 0 ? 400 : m.Height();
+  const bool graphics = m.Mode() != 0;
+  was_whole_ = whole || w != w_ || h != h_ || m.Mode() != mode_ ||
+               (graphics && m.BackgroundShown() != background_);
+  if (was_whole_) {
+    int rw = 0, rh = 0;
+    m.Render(rgb_, rw, rh);
+    w_ = w;
+    h_ = h;
+    mode_ = m.Mode();
+    background_ = m.BackgroundShown();
+    if (graphics) colours_.assign(m.PixelRow(0), m.PixelRow(0) + static_cast<std::size_t>(w) * h);
+    bands_.push_back(Band{0, h, 0, w});
+  } else {
+    if (!graphics) rendered_.resize(rgb_.size());
+    for (int y = 0; y < h;) {
+      int left = w, right = -1;
+      if (!RowChanged(m, y, left, right)) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < h && RowChanged(m, end, left, right)) ++end;
+      bands_.push_back(Band{y, end, left, right + 1});
+      y = end;
+    }
+  }
+  version_ = m.ScreenVersion();
+  return bands_;
+}
+
+}  // namespace ostrel
