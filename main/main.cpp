@@ -101,7 +101,7 @@ ostrel::PortConfig ToRemember(const ostrel::PortConfig& file, const ostrel::Port
 int main(int argc, char** argv) {
   ostrel::Options o;
   std::filesystem::path game_dir;
-  std::vector<ostrel::ScriptKey> keys;
+  std::vector<ostrel::TimedKey> keys;
   ostrel::RecordingInfo recording;  // what a script recorded in the window says of its run
   const std::filesystem::path config_path = ostrel::PortConfigPath();
   ostrel::PortConfig remembered;  // the window's settings as the last run left them
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
 
   if (o.replay) {
     o.sdl.replay.emplace();
-    for (ostrel::ScriptKey& k : keys) o.sdl.replay->push_back({k.at, std::move(k.key)});
+    for (ostrel::TimedKey& k : keys) o.sdl.replay->push_back({k.at, std::move(k.key)});
     o.sdl.replay_closed_at = recording.closed_at;
   }
   if (o.record) {

@@ -44,7 +44,7 @@ Capture ParseCapture(Capture::Kind kind, const std::string& text) {
   return c;
 }
 
-HeadlessFace::HeadlessFace(std::vector<ScriptKey> keys, std::vector<Capture> captures,
+HeadlessFace::HeadlessFace(std::vector<TimedKey> keys, std::vector<Capture> captures,
                            std::optional<Time> until)
     : keys_(std::move(keys)), captures_(std::move(captures)) {
   until_ = until ? *until : (keys_.empty() ? Time(0) : keys_.back().at) + kDefaultRunAfterLastKey;

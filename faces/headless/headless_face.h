@@ -28,7 +28,7 @@ Capture ParseCapture(Capture::Kind kind, const std::string& text);
 
 class HeadlessFace : public Face {
  public:
-  HeadlessFace(std::vector<ScriptKey> keys, std::vector<Capture> captures, std::optional<Time> until);
+  HeadlessFace(std::vector<TimedKey> keys, std::vector<Capture> captures, std::optional<Time> until);
 
   Time Sync(Machine& m) override;
   void DeliverKeys(Machine& m) override;
@@ -42,7 +42,7 @@ class HeadlessFace : public Face {
  private:
   bool Write(Machine& m, Capture& c);
 
-  std::vector<ScriptKey> keys_;
+  std::vector<TimedKey> keys_;
   std::size_t next_key_ = 0;
   std::vector<Capture> captures_;
   Time until_{0};

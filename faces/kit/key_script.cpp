@@ -55,8 +55,8 @@ std::string KeyStringOfName(std::string_view name) {
   return "";
 }
 
-std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
-  std::vector<ScriptKey> keys;
+std::vector<TimedKey> ParseKeyScript(std::string_view text) {
+  std::vector<TimedKey> keys;
   Time last{0};
   int line_no = 0;
   for (std::size_t pos = 0; pos <= text.size();) {

@@ -23,14 +23,16 @@ namespace ostrel {
 // kMaxMachineSeconds. Throws std::invalid_argument saying what is wrong with it.
 Time ParseMachineTime(std::string_view text);
 
-struct ScriptKey {
+// A key pressed at a machine time: a line of a key script, a key of a
+// recording, a key a face replays.
+struct TimedKey {
   Time at{0};
   std::string key;  // as PollKey returns it: one character, or NUL and a scan code
 };
 
 // Throws std::invalid_argument naming the line of a malformed entry (a key
 // time, relative ones added up, beyond kMaxMachineSeconds included).
-std::vector<ScriptKey> ParseKeyScript(std::string_view text);
+std::vector<TimedKey> ParseKeyScript(std::string_view text);
 
 // The key string of a key name ("Up" gives NUL and "H"); empty if unknown.
 std::string KeyStringOfName(std::string_view name);

@@ -16,15 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "faces/kit/key_script.h"
 #include "pc/clock.h"
 
 namespace ostrel {
-
-// One key of a recording, as a face replays it.
-struct RecordedKey {
-  Time at{0};
-  std::string key;  // as the keyboard buffer holds it
-};
 
 struct RecordingInfo {
   std::optional<double> time_of_day_s;  // from the first line

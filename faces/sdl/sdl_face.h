@@ -30,7 +30,7 @@ struct SdlOptions {
   bool focus_pause = true;       // the game stands still while the window is in the background
   // For one run:
   bool record = false;                             // keep every key the keyboard buffer takes in
-  std::optional<std::vector<RecordedKey>> replay;  // play these keys instead of the player's
+  std::optional<std::vector<TimedKey>> replay;  // play these keys instead of the player's
   std::optional<Time> replay_closed_at;            // where the recorded window was closed
   std::filesystem::path screenshot_dir;            // where the screenshot key writes
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "faces/kit/key_script.h"
 #include "faces/kit/pace.h"
 #include "faces/kit/shown_picture.h"
 #include "pc/clock.h"
@@ -19,12 +20,6 @@
 namespace ostrel {
 
 class Machine;
-
-// A key pressed at a machine time (a key script's line).
-struct TimedKey {
-  Time at{0};
-  std::string key;  // as PollKey returns it
-};
 
 struct WebOptions {
   std::vector<TimedKey> keys;    // pressed at their machine times, before the player's own

@@ -23,7 +23,7 @@ TEST(Recording, EveryKeyTheWindowCanGiveReadsBackAsItself) {
     script += RecordingKeyLine(at, k);
   }
   script += RecordingClosedLine(at + Duration(5));
-  const std::vector<ScriptKey> read = ParseKeyScript(script);
+  const std::vector<TimedKey> read = ParseKeyScript(script);
   ASSERT_EQ(read.size(), keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(read[i].key, keys[i]) << "line " << i + 2 << ": " << KeyNameOf(keys[i]);
