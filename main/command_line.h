@@ -1,16 +1,16 @@
-// The program's command line: every option is one row of the table in
-// command_line.cpp, which gives its name, its value, which face it applies to,
-// its line of the usage text and what it sets.
+// The program's command line, read once: the program's own options and those
+// of each face, each kept as rows by the part it belongs to
+// (faces/kit/options.h).
 #pragma once
 
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "faces/headless/headless_face.h"
-#include "faces/sdl/sdl_face.h"
+#include "faces/headless/headless_run.h"
+#include "faces/kit/options.h"
+#include "faces/sdl/sdl_run.h"
 
 namespace ostrel {
 
@@ -20,28 +20,16 @@ struct Options {
   bool version = false;
   std::optional<std::filesystem::path> dir;
   bool seed = true;
-  SdlOptions sdl;
   std::optional<double> time_of_day_s;
-  std::optional<std::filesystem::path> keys;
-  std::vector<Capture> captures;
-  std::optional<std::filesystem::path> sound_log;
-  std::optional<Time> until;
-  std::optional<std::filesystem::path> record;  // window: write the run's keys here
-  std::optional<std::filesystem::path> replay;  // window: play back these recorded keys
+  std::vector<Capture> captures;  // the text dumps
+  HeadlessOptions run;            // the headless face's
+  WindowOptions window;           // the window's
 };
 
-// A command line the program cannot run: the message says which option and why.
-class UsageError : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
+// Reads the command line. Throws UsageError.
+Options ParseCommandLine(int argc, char** argv);
 
-// Reads the command line (GNU style: "--opt VALUE" or "--opt=VALUE", "--"
-// ends the options) over the options `start` already holds (the window's
-// remembered settings). Throws UsageError.
-Options ParseCommandLine(int argc, char** argv, Options start = {});
-
-// The usage text printed by --help, made from the option table.
+// The usage text printed by --help, made from the option rows.
 std::string UsageText();
 
 }  // namespace ostrel

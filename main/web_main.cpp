@@ -111,9 +111,15 @@ int main() {
   double time_of_day = 0;
   std::filesystem::path game_dir;
   try {
-    if (auto keys = Param("keys"))
-      for (auto& k : ostrel::ParseKeyScript(*keys)) options.keys.push_back({k.at, std::move(k.key)});
-    if (auto pause = Param("pause")) options.pause_at = ostrel::FromSeconds(SecondsParam("pause", *pause, 1e9));
+    if (auto keys = Param("keys")) options.keys = ostrel::ParseKeyScript(*keys);
+    if (auto pause = Param("pause")) {
+      // A machine time like every other: from 0 to the longest run.
+      try {
+        options.pause_at = ostrel::ParseMachineTime(*pause);
+      } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument("bad pause in the page's address: " + std::string(e.what()));
+      }
+    }
     if (auto fast = Param("fast")) options.fast = *fast == "1";
     auto tod = Param("tod");
     time_of_day = tod ? SecondsParam("tod", *tod, 86400) : page_local_time_of_day();

@@ -40,6 +40,15 @@ inline constexpr const char* kDeviceIoError = "Device I/O error";          // re
 inline constexpr const char* kOutOfMemory = "Out of memory";  // a file larger than any the game has
 }  // namespace msg
 
+// How the program ended, as its exit status.
+enum ExitStatus : int {
+  kExitClean = 0,         // the program ended (farewell, Esc, window closed)
+  kExitErrorStop = 1,     // an operation failed: the error stop was shown
+  kExitUsage = 2,         // did not run (command line, key script, game folder), or an output not written
+  kExitStillRunning = 3,  // headless: the run's end time came first
+  kExitNoDisplay = 4,     // the window could not be opened
+};
+
 // Stops the game with the error stop `message` (one of msg::).
 [[noreturn]] inline void FailWith(const char* message) { throw ErrorStop(message); }
 

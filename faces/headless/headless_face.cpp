@@ -13,36 +13,7 @@ namespace {
 // How long a run goes on after its last scripted key when no end time is given.
 constexpr Duration kDefaultRunAfterLastKey = std::chrono::seconds(60);
 
-char Digit(int v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + (v - 10)); }
-
-// Writes one of the run's outputs; a failure is reported on stderr.
-bool WriteOutput(const std::filesystem::path& path, std::string_view bytes) {
-  const FileWrite w = WriteWholeFile(path, bytes);
-  if (!w)
-    std::fprintf(stderr, "ostrel: cannot write %s: %s\n", path.string().c_str(),
-                 Describe(w.error, w.sys_errno).c_str());
-  return static_cast<bool>(w);
-}
-
 }  // namespace
-
-Capture ParseCapture(Capture::Kind kind, const std::string& text) {
-  auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
-    throw std::invalid_argument("expected TIME:FILE, got '" + text + "'");
-  Capture c;
-  c.kind = kind;
-  c.path = text.substr(colon + 1);
-  std::string when = text.substr(0, colon);
-  if (when != "end") {
-    try {
-      c.at = ParseMachineTime(when);
-    } catch (const std::invalid_argument& e) {
-      throw std::invalid_argument(std::string(e.what()) + " in '" + text + "'");
-    }
-  }
-  return c;
-}
 
 HeadlessFace::HeadlessFace(std::vector<TimedKey> keys, std::vector<Capture> captures,
                            std::optional<Time> until)
@@ -61,7 +32,7 @@ bool HeadlessFace::Write(Machine& m, Capture& c) {
   } else {
     file = TextDumpFile(m);
   }
-  const bool ok = WriteOutput(c.path, file);
+  const bool ok = WriteRunOutput(c.path, file);
   if (!ok) write_failed_ = true;
   return ok;
 }
@@ -113,27 +84,9 @@ bool HeadlessFace::Finish(Machine& m) {
 }
 
 bool HeadlessFace::WriteSoundLog(const Machine& m, const std::filesystem::path& path) const {
-  return WriteOutput(path, SoundLogFile(m));
+  return WriteRunOutput(path, SoundLogFile(m));
 }
 
-std::string TextDumpFile(const Machine& m) {
-  char head[96];
-  std::snprintf(head, sizeof head, "# ostrel text dump: mode %d, time %.6f s\n", m.Mode(),
-                ToSeconds(m.clock().Now()));
-  std::string out = head;
-  out += m.TextDump();
-  for (int pass = 0; pass < 2; ++pass) {
-    out += pass == 0 ? "# foreground\n" : "# background\n";
-    for (int row = 1; row <= m.TextRows(); ++row) {
-      for (int col = 1; col <= Machine::kTextCols; ++col) {
-        const TextCell& cell = m.Cell(row, col);
-        out += Digit(pass == 0 ? cell.fg : cell.bg);
-      }
-      out += '\n';
-    }
-  }
-  return out;
-}
 
 std::string SoundLogFile(const Machine& m) {
   std::string out = "# start_s end_s frequency_hz|pause\n";

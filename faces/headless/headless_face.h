@@ -9,22 +9,12 @@
 #include <vector>
 
 #include "pc/face.h"
+#include "faces/kit/capture.h"
 #include "faces/kit/key_script.h"
 
 namespace ostrel {
 
 class Machine;
-
-struct Capture {
-  enum class Kind { kPng, kText };
-  Kind kind = Kind::kPng;
-  std::optional<Time> at;  // nullopt: at the end of the run
-  std::filesystem::path path;
-  bool done = false;
-};
-
-// "T:FILE" or "end:FILE"; throws std::invalid_argument.
-Capture ParseCapture(Capture::Kind kind, const std::string& text);
 
 class HeadlessFace : public Face {
  public:
@@ -49,9 +39,6 @@ class HeadlessFace : public Face {
   bool write_failed_ = false;
 };
 
-// The text grid as the text dump writes it: the characters, then each cell's
-// foreground and background as one digit 0-9 a-v.
-std::string TextDumpFile(const Machine& m);
 // The sound log: one line per item, "start end frequency" or "start end pause".
 std::string SoundLogFile(const Machine& m);
 

@@ -71,6 +71,11 @@ std::string RecordingEndedLine(Time at) {
   return "# ostrel recording: the program ended at " + Seconds(at) + " s\n";
 }
 
+std::string RecordingFile(double time_of_day_s, std::string_view key_lines, Time end, bool window_closed) {
+  return RecordingHeader(time_of_day_s) + std::string(key_lines) +
+         (window_closed ? RecordingClosedLine(end) : RecordingEndedLine(end));
+}
+
 std::string KeyNameOf(std::string_view key) {
   if (key.size() == 1) {
     const int c = static_cast<unsigned char>(key[0]);

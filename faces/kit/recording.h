@@ -38,6 +38,10 @@ std::string RecordingClosedLine(Time at);
 // "# ostrel recording: the program ended at T s" (not a stop for a replay).
 std::string RecordingEndedLine(Time at);
 
+// The whole recording of a run: its header, the key lines, and how it ended
+// (the window closed, or the program ended) at machine time `end`.
+std::string RecordingFile(double time_of_day_s, std::string_view key_lines, Time end, bool window_closed);
+
 // The key script's name of a key string: "Enter", "Up", "s", "chr:1", "scan:133".
 std::string KeyNameOf(std::string_view key);
 

@@ -222,7 +222,7 @@ struct SdlFace::Impl {
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // A key released while another window had the keyboard sends no key-up here.
             repeat.ReleaseAll();
-            if (options.focus_pause) StandStill(m);
+            if (options.settings.focus_pause) StandStill(m);
           }
           break;
         default:
@@ -315,12 +315,13 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   auto impl = std::make_unique<Impl>();
   impl->options = options;
   Screen::Plan plan;
-  plan.width = options.window_width;
-  plan.height = options.window_height;
-  plan.x = options.window_x;
-  plan.y = options.window_y;
-  plan.fullscreen = options.fullscreen;
-  plan.integer_scaling = options.integer_scaling;
+  const PortConfig& c = options.settings;
+  plan.width = c.window_width.value_or(0);
+  plan.height = c.window_width ? c.window_height.value_or(0) : 0;
+  plan.x = c.window_x;
+  plan.y = c.window_y;
+  plan.fullscreen = c.fullscreen;
+  plan.integer_scaling = c.scaling == Scaling::kInteger;
   if (!impl->screen.Open(plan, error)) {
     impl.reset();
     SDL_Quit();
@@ -335,8 +336,8 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
       SDL_FreeSurface(icon);
     }
   }
-  impl->volume_percent = std::clamp(static_cast<int>(std::lround(options.volume * 100)), 0, 100);
-  impl->mute = options.mute;
+  impl->volume_percent = std::clamp(c.volume, 0, 100);
+  impl->mute = c.mute;
   // Sound is a bonus: without a device the game runs silent on the same clock.
   impl->speaker.Open(impl->mute ? 0.0 : impl->volume_percent / 100.0);
   impl->pads.Open();  // so are controllers
@@ -346,15 +347,15 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   return std::unique_ptr<SdlFace>(new SdlFace(std::move(impl)));
 }
 
-SdlState SdlFace::State() const {
+PortConfig SdlFace::State() const {
   const Screen::Placement where = impl_->screen.Where();
-  SdlState s;
+  PortConfig s = impl_->options.settings;
   s.window_width = where.width;
   s.window_height = where.height;
   s.window_x = where.x;
   s.window_y = where.y;
   s.fullscreen = where.fullscreen;
-  s.volume_percent = impl_->volume_percent;
+  s.volume = impl_->volume_percent;
   s.mute = impl_->mute;
   return s;
 }

@@ -12,35 +12,21 @@
 
 #include "pc/face.h"
 #include "faces/kit/recording.h"
+#include "host/port_config.h"
 
 namespace ostrel {
 
 class Machine;
 
 struct SdlOptions {
-  int window_width = 0;                   // 0: the largest comfortable 4:3 size on the display
-  int window_height = 0;                  // 0: 3/4 of the width
-  std::optional<int> window_x, window_y;  // unset: centred
-  bool fullscreen = false;
-  double volume = 0.25;                 // of full scale
+  PortConfig settings;                  // how the window opens and sounds
   const std::uint32_t* icon = nullptr;  // the window's icon, icon_size square, 0xAARRGGBB
   int icon_size = 0;
-  bool mute = false;
-  bool integer_scaling = false;  // whole multiples only, black borders
-  bool focus_pause = true;       // the game stands still while the window is in the background
   // For one run:
-  bool record = false;                             // keep every key the keyboard buffer takes in
+  bool record = false;                          // keep every key the keyboard buffer takes in
   std::optional<std::vector<TimedKey>> replay;  // play these keys instead of the player's
-  std::optional<Time> replay_closed_at;            // where the recorded window was closed
-  std::filesystem::path screenshot_dir;            // where the screenshot key writes
-};
-
-// How the window and the speaker stand as the game ends, to be remembered.
-struct SdlState {
-  int window_width = 0, window_height = 0, window_x = 0, window_y = 0;
-  bool fullscreen = false;
-  int volume_percent = 25;
-  bool mute = false;
+  std::optional<Time> replay_closed_at;         // where the recorded window was closed
+  std::filesystem::path screenshot_dir;         // where the screenshot key writes
 };
 
 class SdlFace : public Face {
@@ -55,7 +41,9 @@ class SdlFace : public Face {
   // Lets the last sound reach the speaker before the window closes.
   void Drain(Machine& m);
 
-  SdlState State() const;
+  // The settings as the window and the speaker stand as the game ends (its
+  // size and place out of fullscreen), to be remembered.
+  PortConfig State() const;
   // The keys of a recorded run (lines of the key script), and whether the
   // run ended because the player closed the window (or left a replay).
   const std::string& RecordedKeys() const;

@@ -34,16 +34,17 @@ TEST(CommandLine, BothFormsOfAValueAndTheEndOfOptions) {
                      "end:b.txt", "--time-of-day=12:00:00", "--"});
   EXPECT_TRUE(a.headless);
   EXPECT_EQ(a.dir->string(), "g");
-  EXPECT_EQ(*a.until, FromSeconds(5.5));
-  ASSERT_EQ(a.captures.size(), 2u);
-  EXPECT_EQ(*a.captures[0].at, FromSeconds(1));
-  EXPECT_FALSE(a.captures[1].at.has_value());
+  EXPECT_EQ(*a.run.until, FromSeconds(5.5));
+  ASSERT_EQ(a.run.screenshots.size(), 1u);
+  EXPECT_EQ(*a.run.screenshots[0].at, FromSeconds(1));
+  ASSERT_EQ(a.captures.size(), 1u);
+  EXPECT_FALSE(a.captures[0].at.has_value());
   EXPECT_DOUBLE_EQ(*a.time_of_day_s, 43200);
   Options w = Parse({"--dir=g", "--window-width=320", "--volume", "100", "--fullscreen"});
-  EXPECT_EQ(w.sdl.window_width, 320);
-  EXPECT_DOUBLE_EQ(w.sdl.volume, 1.0);
-  EXPECT_TRUE(w.sdl.fullscreen);
-  EXPECT_EQ(Parse({"--headless", "--until", "1000000"}).until, FromSeconds(1e6));
+  EXPECT_EQ(w.window.window_width, 320);
+  EXPECT_EQ(w.window.volume, 100);
+  EXPECT_TRUE(w.window.fullscreen.value_or(false));
+  EXPECT_EQ(Parse({"--headless", "--until", "1000000"}).run.until, FromSeconds(1e6));
 }
 
 TEST(CommandLine, RefusalsNameTheOptionAndTheReason) {

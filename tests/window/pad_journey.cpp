@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   }
   const auto dir = ostrel::PrepareGameDir(std::filesystem::path(argv[1]), OSTREL_DATA_DIR, true);
   ostrel::SdlOptions options;
-  options.window_width = 640;
+  options.settings.window_width = 640;
   options.record = true;
   std::string error;
   auto face = ostrel::SdlFace::Open(options, error);
