@@ -20,6 +20,12 @@ class Face {
   // No key is waiting: wait until one is (moving machine time on), or end the
   // run (RunEnd, ProgramEnd).
   virtual void WaitForKey(Machine& m) = 0;
+  // The game has drawn what it means to be seen and now waits for time to
+  // pass (a sound call) or looks at the keyboard. In between it may be in the
+  // middle of a frame: a picture wiped but not yet drawn again, half the
+  // ground moved down. A face that shows the screen only as it stands at such
+  // a moment shows whole frames.
+  virtual void AtRest(Machine&) {}
 };
 
 }  // namespace ostrel

@@ -458,6 +458,7 @@ std::string Machine::TextDump() const {
 // ---------------------------------------------------------------- sound
 
 void Machine::PlayMusic(std::string_view music) {
+  face_.AtRest(*this);
   Spend(cost::kSoundCall);
   tones_.AppendMusic(music, clock_.Now());
   AdvanceTo(tones_.WaitUntil(clock_.Now()));
@@ -465,6 +466,7 @@ void Machine::PlayMusic(std::string_view music) {
 
 void Machine::SoundTone(double freq_hz, double duration_ticks) {
   if (!(freq_hz >= 37 && freq_hz <= 32767) || !(duration_ticks >= 0 && duration_ticks <= 65535)) Illegal();
+  face_.AtRest(*this);
   Spend(cost::kSoundCall);
   AdvanceTo(tones_.WaitUntil(clock_.Now()));
   tones_.AppendTone(freq_hz, duration_ticks, clock_.Now());
@@ -481,6 +483,7 @@ bool Machine::PushKey(std::string key) {
 }
 
 std::string Machine::PollKey() {
+  face_.AtRest(*this);
   Spend(cost::kKeyPoll);
   face_.DeliverKeys(*this);
   if (keys_.empty()) return "";
@@ -490,6 +493,7 @@ std::string Machine::PollKey() {
 }
 
 std::string Machine::WaitKey() {
+  face_.AtRest(*this);
   Spend(cost::kKeyPoll);
   face_.DeliverKeys(*this);
   while (keys_.empty()) {

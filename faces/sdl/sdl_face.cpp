@@ -12,6 +12,7 @@
 #include "faces/kit/pace.h"
 #include "faces/kit/recording.h"
 #include "faces/kit/screenshot.h"
+#include "faces/kit/whole_frames.h"
 #include "faces/sdl/sdl_keys.h"
 #include "faces/sdl/sdl_pad.h"
 #include "faces/sdl/sdl_screen.h"
@@ -44,6 +45,7 @@ struct SdlFace::Impl {
   SdlOptions options;
 
   RealTimeAnchor pace;        // the real moment of machine time 0
+  WholeFrames frames;         // which moments of the screen may be shown
   Time next_sync{0};          // the machine's next sync point, as this face last asked for it
 
   // The key that repeats while held: a keyboard key code or a controller's button.
@@ -184,7 +186,7 @@ struct SdlFace::Impl {
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) break;
         screen.MarkDirty();
-        screen.Present(m);
+        screen.Present(m, frames.Whole(m));
       }
       pads.Handle(e);  // controllers may come and go meanwhile; their buttons do nothing
     }
@@ -266,15 +268,16 @@ struct SdlFace::Impl {
     speaker.SetClock(pace.anchor(), now);
     while (ahead > Duration(0)) {
       Pump(m);
-      screen.PresentIfDue(m);
+      const bool whole = frames.Whole(m);
+      screen.PresentIfDue(m, whole);
       const auto ahead_ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
       const auto until_present =
-          std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m)).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m, whole)).count();
       SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead_ms, until_present), 1, 10)));
       ahead = pace.Ahead(RealNow(), now);
     }
     Pump(m);
-    screen.PresentIfDue(m);
+    screen.PresentIfDue(m, frames.Whole(m));
   }
 };
 
@@ -397,6 +400,8 @@ Time SdlFace::Sync(Machine& m) {
   return d.next_sync;
 }
 
+void SdlFace::AtRest(Machine& m) { impl_->frames.AtRest(m); }
+
 void SdlFace::DeliverKeys(Machine& m) {
   impl_->DeliverReplay(m);
   // A loop that polls without waiting asks thousands of times a second; the
@@ -433,10 +438,10 @@ void SdlFace::WaitForKey(Machine& m) {
     f.DeliverReplay(m);
     f.Pump(m);
     if (m.KeyWaiting()) break;
-    f.screen.PresentIfDue(m);
+    f.screen.PresentIfDue(m, f.frames.Whole(m));
     Duration sleep = kLongestKeyWait;
     if (f.repeat.held()) sleep = std::min(sleep, f.repeat.next() - RealNow());
-    sleep = std::min(sleep, f.screen.UntilPresent(m));
+    sleep = std::min(sleep, f.screen.UntilPresent(m, f.frames.Whole(m)));
     if (f.replaying && f.next_replayed < replay->size())
       sleep = std::min(sleep, (*replay)[f.next_replayed].at - f.RealMachineTime());
     if (f.replaying && f.options.replay_closed_at)

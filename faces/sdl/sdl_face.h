@@ -52,6 +52,8 @@ class SdlFace : public Face {
   Time Sync(Machine& m) override;
   void DeliverKeys(Machine& m) override;
   void WaitForKey(Machine& m) override;
+  // The window shows the screen only as the game leaves it at such a moment.
+  void AtRest(Machine& m) override;
 
   struct Impl;
 

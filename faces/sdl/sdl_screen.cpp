@@ -172,25 +172,35 @@ Screen::Placement Screen::Where() const {
   return p;
 }
 
-Duration Screen::UntilPresent(const Machine& m) const {
+Duration Screen::UntilPresent(const Machine& m, bool whole) const {
+  if (!whole) return dirty_window_ ? Duration(0) : std::chrono::hours(24);
   if (m.ScreenVersion() == shown_version_ && !dirty_window_) return std::chrono::hours(24);
   return display_period_ - std::chrono::duration_cast<Duration>(Steady::now() - last_present_);
 }
 
-void Screen::PresentIfDue(const Machine& m) {
+void Screen::PresentIfDue(const Machine& m, bool whole) {
+  if (!whole) {
+    if (dirty_window_) Present(m, false);
+    return;
+  }
   if (m.ScreenVersion() == shown_version_ && !dirty_window_) return;
   if (Steady::now() - last_present_ >= display_period_) Present(m);
 }
 
-void Screen::Present(const Machine& m) {
+void Screen::Present(const Machine& m, bool whole) {
+  if (!whole && shown_.width() > 0) {
+    if (!dirty_window_) return;
+    last_present_ = Steady::now();
+    Draw(m, false);
+    return;
+  }
   if (m.ScreenVersion() == shown_version_ && !dirty_window_) return;
   last_present_ = Steady::now();
-  Draw(m);
+  Draw(m, true);
   shown_version_ = m.ScreenVersion();
 }
 
-void Screen::Draw(const Machine& m) {
-  const int w = Machine::kWidth, h = m.Mode() == 0 ? 400 : m.Height();
+void Screen::Draw(const Machine& m, bool take_new) {
   SDL_Surface* surface = renderer_ ? nullptr : SDL_GetWindowSurface(window_);
   int out_w = 0, out_h = 0;
   if (renderer_) {
@@ -203,8 +213,10 @@ void Screen::Draw(const Machine& m) {
   }
   const bool whole_window = dirty_window_ || out_w != out_w_ || out_h != out_h_;
   dirty_window_ = false;
-  const std::vector<ShownPicture::Band>& changed = shown_.Update(m, whole_window);
-  const bool whole = shown_.was_whole();
+  static const std::vector<ShownPicture::Band> kNothingNew;
+  const std::vector<ShownPicture::Band>& changed = take_new ? shown_.Update(m, whole_window) : kNothingNew;
+  const bool whole = take_new ? shown_.was_whole() : whole_window;
+  const int w = shown_.width(), h = shown_.height();
   if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
     out_w_ = out_w;
     out_h_ = out_h;

@@ -51,17 +51,22 @@ class Screen {
 
   // The window changed (shown, resized, exposed): the next present redraws it whole.
   void MarkDirty() { dirty_window_ = true; }
-  // Shows the machine's screen if it or the window changed.
-  void Present(const Machine& m);
+  // Shows the machine's screen if it or the window changed. `whole`: the
+  // screen holds a whole frame (faces/kit/whole_frames.h); while it does not,
+  // nothing is taken from it, and only a window that must be drawn again is,
+  // with the picture it showed last.
+  void Present(const Machine& m, bool whole = true);
   // Presents when the screen has changed and the display's rate allows it.
-  void PresentIfDue(const Machine& m);
+  void PresentIfDue(const Machine& m, bool whole = true);
   // How long until a present that is waiting may happen (a day when none waits).
-  Duration UntilPresent(const Machine& m) const;
+  Duration UntilPresent(const Machine& m, bool whole = true) const;
 
  private:
   bool UseRenderer(bool accelerated);
   bool UseSurface();
-  void Draw(const Machine& m);
+  // Draws the window: with what changed on the machine's screen (`take_new`),
+  // or again with the picture last shown.
+  void Draw(const Machine& m, bool take_new);
 
   SDL_Window* window_ = nullptr;
   // Drawn either by a renderer (a graphics card) into a streaming texture of

@@ -160,7 +160,7 @@ void WebFace::Present(const Machine& m, bool force) {
 }
 
 void WebFace::PresentIfDue(const Machine& m) {
-  if (emscripten_get_now() - last_present_ms_ >= kPresentEveryMs) Present(m, false);
+  if (frames_.Whole(m) && emscripten_get_now() - last_present_ms_ >= kPresentEveryMs) Present(m, false);
 }
 
 void WebFace::FeedSpeakerClock(Time now) {
@@ -207,7 +207,7 @@ void WebFace::Pace(Machine& m) {
     // As fast as the page allows; real time follows the machine.
     pace_.Set(RealNow(), now_);
     if (emscripten_get_now() - last_yield_ms_ >= kFastYieldEveryMs) {
-      Present(m, false);
+      if (frames_.Whole(m)) Present(m, false);
       SleepMs(0);
       pace_.Set(RealNow(), now_);
     }
@@ -217,7 +217,8 @@ void WebFace::Pace(Machine& m) {
   while (ahead > Duration(0)) {
     PresentIfDue(m);
     const double ahead_ms = ToSeconds(ahead) * 1000.0;
-    const double until_present_ms = kPresentEveryMs - (emscripten_get_now() - last_present_ms_);
+    const double until_present_ms =
+        frames_.Whole(m) ? kPresentEveryMs - (emscripten_get_now() - last_present_ms_) : ahead_ms;
     SleepMs(static_cast<int>(std::clamp(std::min(ahead_ms, until_present_ms), 1.0, 10.0)));
     Pump();
     FeedSpeakerClock(now_);

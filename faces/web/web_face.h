@@ -14,6 +14,7 @@
 #include "faces/kit/key_script.h"
 #include "faces/kit/pace.h"
 #include "faces/kit/shown_picture.h"
+#include "faces/kit/whole_frames.h"
 #include "pc/clock.h"
 #include "pc/face.h"
 
@@ -42,6 +43,9 @@ class WebFace : public Face {
   Time Sync(Machine& m) override;
   void DeliverKeys(Machine& m) override;
   void WaitForKey(Machine& m) override;
+  // The canvas shows the screen only as the game leaves it at such a moment
+  // (and exactly as it stands at a stop).
+  void AtRest(Machine& m) override { frames_.AtRest(m); }
 
   // From the page's events (they arrive while the machine sleeps).
   void KeyDown(const std::string& key_name, const std::string& key, bool repeat);
@@ -74,6 +78,7 @@ class WebFace : public Face {
   double last_yield_ms_ = 0;
   double last_speaker_ms_ = -1e9;
   std::uint64_t shown_version_ = ~0ULL;
+  WholeFrames frames_;  // which moments of the screen may be shown
   ShownPicture shown_;
   std::vector<std::uint32_t> rgba_;  // what the canvas shows
 
