@@ -72,18 +72,21 @@ shot() {
 # To the menu: the slow processor, then any key on the title; "p" resumes
 # the saved game. The obstacles start near the bottom, so that they come
 # back at the top within a second; at 12000 km/h they fall 3 pixels a frame.
+# The lift-off and the magnets are taken while the game rests between frames,
+# as the window shows them: at other moments half the ground has moved down,
+# or a magnet waits out its hum wiped of its top rows.
 menu='2 Enter\n4 x\n'
 resume="${menu}6 p\n"
 fast='FA=100 ZEL=12000 HJ=3'
 shot processor 1.9 ''
 shot title 3.5 '2 Enter\n'
 shot menu 6 "$menu"
-shot launch 18 "${menu}6 Space\n"
+shot launch 18.06 "${menu}6 Space\n"
 shot clouds 28 "${menu}6 Space\n"
 shot meteors 14 "$resume" $fast
 shot drifting 13 "$resume" $fast ZTER=100000 HI=2 PIU=4 UG=1
 shot swinging 14 "$resume" $fast ZTER=170000 HI=4 PIU=4 KUN=1 JI=1
-shot magnets 14 "$resume" $fast ZTER=290000 HI=5 PIU=4 KUN=2 JI=1
+shot magnets 13.98 "$resume" $fast ZTER=290000 HI=5 PIU=4 KUN=2 JI=1
 shot crash 15 "$resume" $fast
 shot moon 12 "$resume" ZTER=339950 ZLUN=50 ZEL=60 JL=2 UP=1 JI=1
 shot landing 14 "$resume" ZTER=339950 ZLUN=50 ZEL=60 JL=2 UP=1 JI=1
