@@ -89,6 +89,7 @@ fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& s
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw std::runtime_error("cannot make the game folder " + dir.string() + ": " + ec.message());
+  RemoveStaleTemporaries(dir);
   if (!seed) return dir;
   if (!fs::is_directory(shipped, ec))
     throw std::runtime_error("the game's files are missing: " + shipped.string() + " is not a folder");
@@ -99,12 +100,10 @@ fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& s
     if (present && IsPlayerData(target.filename())) continue;
     const FileRead shipped_file = ReadWholeFile(entry.path());
     if (!shipped_file)
-      throw std::runtime_error("cannot read " + entry.path().string() + ": " +
-                               Describe(shipped_file.error, shipped_file.sys_errno));
+      throw std::runtime_error("cannot read " + entry.path().string() + ": " + Describe(shipped_file));
     if (present && ReadAll(target) == shipped_file.bytes) continue;
     if (const FileWrite w = WriteWholeFile(target, shipped_file.bytes); !w)
-      throw std::runtime_error("cannot put " + target.string() +
-                               " in place: " + Describe(w.error, w.sys_errno));
+      throw std::runtime_error("cannot put " + target.string() + " in place: " + Describe(w));
   }
   return dir;
 }

@@ -1,13 +1,18 @@
 #include "host/file_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "pc/error_stop.h"
 #include "pc/machine.h"  // the game folder and the time a file access costs
@@ -16,6 +21,7 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
+using std::chrono::steady_clock;
 
 FileFaults* g_faults = nullptr;
 
@@ -52,24 +58,94 @@ FileError KindOfOpenFailure(int e) {
   }
 }
 
-bool StartsWith(const fs::path& p, std::string_view prefix) { return p.string().rfind(prefix, 0) == 0; }
+// /proc names open files and processes: its links (/proc/self/fd/1, the
+// target of /dev/stdout) stand for what they name and are never followed here.
+bool UnderProc(const fs::path& p) {
+  const std::string& s = p.native();
+  return s == "/proc" || s.rfind("/proc/", 0) == 0;
+}
 
-// Where a write really goes: the target of a chain of symbolic links. A link
-// into /proc (as /dev/stdout's) stands for an open file: it is not followed.
-// Returns false (errno ELOOP) for a chain that does not end.
-bool FollowLinks(const fs::path& path, fs::path& target) {
-  target = path;
-  for (int hops = 0; hops < 40; ++hops) {
+// Where a path leads once its links are followed.
+struct Destination {
+  fs::path real;              // no link left in it (but under /proc)
+  bool through_link = false;  // its last name came from a link...
+  fs::path last_link;         // ...this one
+};
+
+// Follows the links in `path` name by name, as a kernel that protects shared
+// folders would: a link in a sticky folder that every user may write is
+// followed only when it belongs to the player or to the folder's owner.
+// Returns 0, or EACCES with `refused` naming a link that is not followed, or
+// ELOOP for a chain that does not end. A name that is missing is left for
+// the open to report.
+int Resolve(const fs::path& path, Destination& d, fs::path& refused) {
+  std::vector<fs::path> todo;  // the names still to walk, the next one last
+  auto walk_next = [&](const fs::path& p) {
+    const std::vector<fs::path> names(p.begin(), p.end());
+    todo.insert(todo.end(), names.rbegin(), names.rend());
+  };
+  walk_next(path);
+  fs::path done;  // walked so far, with no link in it
+  int links = 0;
+  while (!todo.empty()) {
+    const fs::path name = std::move(todo.back());
+    todo.pop_back();
+    if (name == "/") {
+      done = "/";
+      continue;
+    }
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (done.empty() || done.filename() == "..")
+        done /= "..";
+      else if (done != "/")
+        done = done.parent_path();
+      continue;
+    }
+    const fs::path at = done / name;
+    if (UnderProc(done)) {
+      done = at;
+      while (!todo.empty()) {
+        done /= todo.back();
+        todo.pop_back();
+      }
+      break;
+    }
     struct stat st {};
-    if (StartsWith(target, "/proc/") || ::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-      return true;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      done = at;
+      continue;
+    }
+    if (++links > 40) return ELOOP;
+    struct stat folder {};
+    if (::stat(done.empty() ? "." : done.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        (folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) {
+      refused = at;
+      return EACCES;
+    }
     char buf[PATH_MAX];
-    const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
-    if (n < 0) return true;
-    const fs::path link(std::string(buf, static_cast<std::size_t>(n)));
-    target = link.is_absolute() ? link : target.parent_path() / link;
+    const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+    if (n <= 0) {
+      done = at;
+      continue;
+    }
+    if (todo.empty()) {
+      d.through_link = true;
+      d.last_link = at;
+    }
+    const fs::path target(std::string(buf, static_cast<std::size_t>(n)));
+    walk_next(target);  // an absolute target starts again from "/"
   }
-  errno = ELOOP;
+  d.real = done.empty() ? fs::path(".") : done;
+  return 0;
+}
+
+// Where a write goes: false with `out` set when a link is refused.
+bool ResolveForWrite(const fs::path& path, Destination& d, FileOutcome& out) {
+  const int e = Resolve(path, d, out.link);
+  if (e == 0) return true;
+  out.error = e == EACCES ? FileError::kLinkRefused : FileError::kIo;
+  out.sys_errno = e;
   return false;
 }
 
@@ -87,13 +163,17 @@ bool WriteAll(int fd, const fs::path& path, std::string_view bytes) {
 }
 
 FileWrite Failed(int e) {
-  return {e == EACCES || e == EPERM || e == EROFS ? FileError::kDenied : FileError::kIo, e};
+  FileWrite w;
+  w.error = e == EACCES || e == EPERM || e == EROFS ? FileError::kDenied : FileError::kIo;
+  w.sys_errno = e;
+  return w;
 }
 
 // A device, a FIFO or an open file: written where it is.
 FileWrite WriteInPlace(const fs::path& path, std::string_view bytes) {
+  const int no_follow = UnderProc(path) ? 0 : O_NOFOLLOW;
   const int fd = Sys(FileOp::kOpenWrite, path, [&] {
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | no_follow);
   });
   if (fd < 0) return Failed(errno);  // ENXIO: a FIFO that nobody reads
   const int flags = ::fcntl(fd, F_GETFL);
@@ -113,17 +193,42 @@ FileWrite WriteInPlace(const fs::path& path, std::string_view bytes) {
   return ok ? FileWrite{} : Failed(e);
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The temporary file a write of `target` goes through: ".NAME.tmp-PID-N".
+fs::path TemporaryName(const fs::path& target, unsigned n) {
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  return folder / ("." + target.filename().string() + std::string(kTemporaryMark) +
+                   std::to_string(::getpid()) + "-" + std::to_string(n));
+}
+
+// The program that wrote a temporary file of that naming; 0 for any other name.
+pid_t WriterOfTemporary(std::string_view name) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
+  const std::string_view tail = name.substr(mark + kTemporaryMark.size());
+  const std::size_t dash = tail.find('-');
+  if (dash == std::string_view::npos || dash + 1 == tail.size()) return 0;
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(tail.substr(dash + 1))) return 0;
+  pid_t pid = 0;
+  const auto [end, ec] = std::from_chars(tail.data(), tail.data() + dash, pid);
+  if (ec != std::errc() || end != tail.data() + dash || pid <= 0) return 0;
+  return pid;
+}
+
 FileWrite Replace(const fs::path& target, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   struct stat old {};
-  const bool had_old = ::stat(target.c_str(), &old) == 0;
+  const bool had_old = ::lstat(target.c_str(), &old) == 0;
 
   fs::path tmp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    tmp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++));
+    tmp = TemporaryName(target, counter++);
     fd = Sys(FileOp::kOpenWrite, tmp,
              [&] { return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
     if (fd < 0 && errno != EEXIST) return Failed(errno);
@@ -170,9 +275,17 @@ FileFaults* SetFileFaults(FileFaults* faults) {
 
 FileRead ReadWholeFile(const fs::path& path) {
   FileRead r;
+  Destination d;
+  if (const int e = Resolve(path, d, r.link)) {
+    r.sys_errno = e;
+    r.error = e == EACCES ? FileError::kLinkRefused : FileError::kNotFound;
+    return r;
+  }
   // Not waiting on a FIFO that has no writer: it reads as empty.
-  const int fd =
-      Sys(FileOp::kOpenRead, path, [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+  const int no_follow = UnderProc(d.real) ? 0 : O_NOFOLLOW;
+  const int fd = Sys(FileOp::kOpenRead, path, [&] {
+    return ::open(d.real.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | no_follow);
+  });
   if (fd < 0) {
     r.sys_errno = errno;
     r.error = KindOfOpenFailure(errno);
@@ -185,13 +298,23 @@ FileRead ReadWholeFile(const fs::path& path) {
     ::close(fd);
     return r;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode) && st.st_size > 0)
     r.bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxFileBytes));
+  // A FIFO, a device or a terminal stays non-blocking: the reading waits for
+  // it with a limit, kLongestSilence in all.
+  const steady_clock::time_point give_up = steady_clock::now() + kLongestSilence;
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = Sys(FileOp::kRead, path, [&] { return ::read(fd, buf, sizeof buf); });
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - steady_clock::now());
+      if (left.count() > 0) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+        continue;
+      }
+      errno = EAGAIN;
+    }
     if (n < 0) {
       r.sys_errno = errno;
       r.error = FileError::kIo;
@@ -211,15 +334,51 @@ FileRead ReadWholeFile(const fs::path& path) {
 }
 
 FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) {
-  if (path.empty()) return {FileError::kNotFound, ENOENT};
-  fs::path target;
-  if (!FollowLinks(path, target)) return Failed(errno);
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {FileError::kIo, EISDIR};
-    if (!S_ISREG(st.st_mode) || StartsWith(target, "/proc/")) return WriteInPlace(target, bytes);
+  FileWrite w;
+  if (path.empty()) {
+    w.error = FileError::kNotFound;
+    w.sys_errno = ENOENT;
+    return w;
   }
-  return Replace(target, bytes);
+  Destination d;
+  if (!ResolveForWrite(path, d, w)) return w;
+  if (UnderProc(d.real)) return WriteInPlace(d.real, bytes);
+  struct stat st {};
+  if (::lstat(d.real.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Failed(EISDIR);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return WriteInPlace(d.real, bytes);
+  } else if (errno == ENOENT && d.through_link) {
+    // A link to no file: the file it names is not made through it.
+    w.error = FileError::kLinkRefused;
+    w.sys_errno = ENOENT;
+    w.link = d.last_link;
+    return w;
+  }
+  return Replace(d.real, bytes);
+}
+
+int RemoveStaleTemporaries(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    const pid_t writer = WriterOfTemporary(p.filename().native());
+    if (writer == 0 || writer == ::getpid()) continue;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    // EPERM: running, as another user.
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(p.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+std::string Describe(const FileOutcome& outcome) {
+  if (outcome.error == FileError::kLinkRefused && !outcome.link.empty())
+    return "the link " + outcome.link.string() +
+           (outcome.sys_errno == ENOENT ? " points to no file: no file is made through it"
+                                        : " belongs to another user in a shared folder: not followed");
+  return Describe(outcome.error, outcome.sys_errno);
 }
 
 std::string Describe(FileError error, int sys_errno) {
@@ -230,12 +389,31 @@ std::string Describe(FileError error, int sys_errno) {
       return sys_errno == EISDIR ? "it is a folder" : "no such file";
     case FileError::kTooLarge:
       return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    case FileError::kLinkRefused:
+      return sys_errno == ENOENT ? "a link to no file: no file is made through it"
+                                 : "a link of another user's in a shared folder: not followed";
     case FileError::kDenied:
     case FileError::kIo:
       break;
   }
   if (sys_errno == ENXIO) return "a FIFO that nobody reads";
+  if (sys_errno == EAGAIN)
+    return "nothing came from it within " + std::to_string(kLongestSilence.count()) + " ms";
   return sys_errno ? std::strerror(sys_errno) : "failed";
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      out += c;
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+    }
+  }
+  return out;
 }
 
 std::string ReadGameFile(Machine& m, std::string_view name) {
@@ -247,6 +425,7 @@ std::string ReadGameFile(Machine& m, std::string_view name) {
     case FileError::kNotFound:
       FailWith(msg::kFileNotFound);
     case FileError::kDenied:
+    case FileError::kLinkRefused:
       FailWith(msg::kPermissionDenied);
     case FileError::kIo:
       FailWith(msg::kDeviceIoError);

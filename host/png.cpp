@@ -118,7 +118,7 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const st
     return false;
   }
   const FileWrite w = WriteWholeFile(path, png);
-  if (!w && error) *error = Describe(w.error, w.sys_errno);
+  if (!w && error) *error = Describe(w);
   return static_cast<bool>(w);
 }
 

@@ -146,8 +146,7 @@ PortConfig LoadPortConfig(const fs::path& path, std::string& warning) {
   }
   const FileRead read = ReadWholeFile(path);
   if (!read) {
-    warning = "cannot read the settings " + path.string() + ": " + Describe(read.error, read.sys_errno) +
-              "; using the defaults";
+    warning = "cannot read the settings " + path.string() + ": " + Describe(read) + "; using the defaults";
     return {};
   }
   const std::string& text = read.bytes;
@@ -165,7 +164,7 @@ bool SavePortConfig(const fs::path& path, const PortConfig& c, std::string& erro
     return false;
   }
   if (const FileWrite w = WriteWholeFile(path, PortConfigText(c)); !w) {
-    error = "cannot write " + path.string() + ": " + Describe(w.error, w.sys_errno);
+    error = "cannot write " + path.string() + ": " + Describe(w);
     return false;
   }
   return true;

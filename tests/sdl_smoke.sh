@@ -2,7 +2,9 @@
 # Starts the real window under a virtual X server and plays it with real key
 # presses: the first screen must show in its colours, the window must have
 # its icon, the keys must lead through the title and the menu to the
-# farewell, and the sound device must receive the farewell's two tones.
+# farewell, and the sound device must receive the farewell's two tones. A
+# saved game that is a FIFO whose writer stays silent is the read's error stop
+# at once, not a window that hangs.
 set -u
 export OSTREL_WINDOW_SUPPORT="$(cd "$(dirname "$0")" && pwd)/window_support.sh"
 binary=$1
@@ -74,4 +76,18 @@ SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/big/config" xvfb-run -a -s "-screen
   grep -q "a window of 3000x2250 does not fit on the screen (1024x768): opening it at 1024x768" "$1/out.txt" ||
     { echo "no word of the window that did not fit"; cat "$1/out.txt"; exit 1; }
 ' "$binary" "$work/big" || exit 1
+# The saved game a FIFO whose writer never writes, resumed in a replayed run.
+rm -rf "$work/fifo" && mkdir -p "$work/fifo"
+"$binary" --headless --until 0 --dir "$work/fifo/game" >/dev/null
+printf '1\r\n' >"$work/fifo/game/confil.dt"
+mkfifo "$work/fifo/game/salva.dt"
+printf '# ostrel recording: time of day 0\n0.5 Enter\n1 x\n2 p\n# ostrel recording: window closed at 5 s\n' \
+  >"$work/fifo/run.keys"
+exec 3<>"$work/fifo/game/salva.dt"
+SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$binary" --dir "$work/fifo/game" \
+  --replay "$work/fifo/run.keys" --text-dump "end:$work/fifo/end.txt" >"$work/fifo/out.txt" 2>&1 3<&-
+status=$?
+exec 3<&-
+[ $status -eq 1 ] || { echo "the replay on a silent FIFO ended with status $status, not the error stop's 1"; cat "$work/fifo/out.txt"; exit 1; }
+grep -q "Device I/O error" "$work/fifo/end.txt" || { echo "no error stop for the silent FIFO"; head -5 "$work/fifo/end.txt"; exit 1; }
 echo "window smoke test passed"

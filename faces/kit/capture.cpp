@@ -17,9 +17,7 @@ char Digit(int v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + (v - 10));
 // Writes one of the run's outputs; a failure is reported on stderr.
 bool WriteRunOutput(const std::filesystem::path& path, std::string_view bytes) {
   const FileWrite w = WriteWholeFile(path, bytes);
-  if (!w)
-    std::fprintf(stderr, "ostrel: cannot write %s: %s\n", path.string().c_str(),
-                 Describe(w.error, w.sys_errno).c_str());
+  if (!w) std::fprintf(stderr, "ostrel: cannot write %s: %s\n", path.string().c_str(), Describe(w).c_str());
   return static_cast<bool>(w);
 }
 

@@ -11,7 +11,7 @@ LoadedScript LoadKeyScript(const std::filesystem::path& path, const char* what) 
   const FileRead read = ReadWholeFile(path);
   if (!read)
     throw std::invalid_argument(std::string("cannot read the ") + what + " " + path.string() + ": " +
-                                Describe(read.error, read.sys_errno));
+                                Describe(read));
   return {ParseKeyScript(read.bytes), ReadRecordingInfo(read.bytes)};
 }
 

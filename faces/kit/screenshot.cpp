@@ -39,7 +39,7 @@ fs::path WriteScreenshot(const Machine& m, const fs::path& dir, std::time_t when
   fs::path path;
   for (int n = 1;; ++n) {
     path = dir / (std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
-    if (!fs::exists(path, ec)) break;
+    if (!fs::exists(fs::symlink_status(path, ec))) break;  // a name taken by a link to no file is taken
   }
   std::string why;
   if (!WritePng(path, kScreenshotWidth, kScreenshotHeight, ScreenshotPicture(m), &why)) {

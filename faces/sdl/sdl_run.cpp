@@ -73,7 +73,7 @@ bool CanWriteBeside(const std::filesystem::path& path) {
 bool WriteRecording(const std::filesystem::path& path, const std::string& text) {
   if (const FileWrite w = WriteWholeFile(path, text); !w) {
     std::fprintf(stderr, "ostrel: cannot write the recording %s: %s\n", path.string().c_str(),
-                 Describe(w.error, w.sys_errno).c_str());
+                 Describe(w).c_str());
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -43,46 +44,56 @@ constexpr const char* kToARound = "0.5 Enter\n1.5 x\n4 Space\n+3 Up\n";
 constexpr const char* kResumeAndSave = "0.5 Enter\n1 x\n2 p\n5 s\n6 Esc\n6.5 s\n8 Right\n9 Space\n";
 
 TEST(FilesRun, ADataFileThatCannotBeReadIsTheErrorStop) {
+  enum How { kFolder, kUnreadable, kSilentFifo };
   struct Case {
     const char* name;
     const char* keys;
-    bool unreadable;  // else a folder in its place
+    How how;
     const char* says;
   } cases[] = {
-      {"confil.dt", kToTheMenu, false, "File not found"},
-      {"proce.tip", kToTheMenu, false, "File not found"},
-      {"masche.tip", kToARound, false, "File not found"},
-      {"razzo.mtx", kToTheMenu, false, "File not found"},
-      {"salva.dt", kResumeAndSave, false, "File not found"},
-      {"confil.dt", kToTheMenu, true, "Permission denied"},
-      {"salva.dt", kResumeAndSave, true, "Permission denied"},
+      {"confil.dt", kToTheMenu, kFolder, "File not found"},
+      {"proce.tip", kToTheMenu, kFolder, "File not found"},
+      {"masche.tip", kToARound, kFolder, "File not found"},
+      {"razzo.mtx", kToTheMenu, kFolder, "File not found"},
+      {"salva.dt", kResumeAndSave, kFolder, "File not found"},
+      {"confil.dt", kToTheMenu, kUnreadable, "Permission denied"},
+      {"salva.dt", kResumeAndSave, kUnreadable, "Permission denied"},
+      // A FIFO whose writer never writes: the reading gives up at once.
+      {"salva.dt", kResumeAndSave, kSilentFifo, "Device I/O error"},
+      {"proce.tip", kToTheMenu, kSilentFifo, "Device I/O error"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.unreadable ? " unreadable" : " a folder"));
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.how));
     GameRun run;
     ASSERT_EQ(RunOstrel("--headless --until 0 --dir " + run.game.string()).status, 3);
     WriteFile(run.game / "confil.dt", "1\r\n");
     const fs::path f = run.game / c.name;
     std::string as;
-    if (c.unreadable) {
+    int silent_writer = -1;
+    if (c.how == kUnreadable) {
       WriteFile(f, testing::SavedGameText());
       ::chmod(f.c_str(), 0);
       // Root reads everything: the program runs as nobody, in folders open to all.
       for (const fs::path& p : {run.dir.path(), run.game}) ::chmod(p.c_str(), 0777);
       for (const auto& e : fs::directory_iterator(run.game))
         if (e.path() != f) ::chmod(e.path().c_str(), 0666);
-      as = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+      as = testing::kAsNobody;
+    } else if (c.how == kSilentFifo) {
+      fs::remove(f);
+      ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+      silent_writer = ::open(f.c_str(), O_RDWR);
     } else {
       fs::remove(f);
       fs::create_directory(f);
     }
     const auto before = fs::last_write_time(run.game / "confil.dt");
     ProgramRun r = run.Go(c.keys, "--no-seed", as);
+    if (silent_writer >= 0) ::close(silent_writer);
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(run.Screen().find(c.says), std::string::npos) << run.Screen();
     EXPECT_NE(run.Screen().find("Hit any key to return to system"), std::string::npos);
     EXPECT_EQ(fs::last_write_time(run.game / "confil.dt"), before) << "nothing written";
-    EXPECT_FALSE(fs::exists(run.game / "salva.dt") && !c.unreadable && std::string(c.name) != "salva.dt");
+    EXPECT_FALSE(fs::exists(run.game / "salva.dt") && c.how == kFolder && std::string(c.name) != "salva.dt");
   }
 }
 
@@ -109,6 +120,49 @@ TEST(FilesRun, ASymlinkedSaveIsWrittenThroughItsLink) {
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 28) << saved;
   EXPECT_EQ(std::distance(fs::directory_iterator(saves.path()), {}), 1)
       << "no temporary file beside the target";
+}
+
+TEST(FilesRun, NoOutputGoesThroughALinkAnotherUserPlantedInASharedFolder) {
+  if (!testing::CanRunAsNobody()) GTEST_SKIP() << "cannot act as another user here";
+  // A folder all may write, as /tmp; root's own file beside it.
+  GameRun run;
+  const fs::path shared = run.dir.path() / "shared";
+  fs::create_directories(shared / "victim");
+  ::chmod(shared.c_str(), 01777);
+  WriteFile(shared / "victim" / "secret.txt", "root's own");
+  ::chmod((shared / "victim" / "secret.txt").c_str(), 0600);
+  // Another user plants links where the outputs will go: to root's file, and to no file.
+  const std::string plant = "cd " + shared.string() + " && " + testing::kAsNobody + " ln -s ";
+  ASSERT_EQ(std::system((plant + "victim/secret.txt shot.png").c_str()), 0);
+  ASSERT_EQ(std::system((plant + "victim/made.txt dump.txt").c_str()), 0);
+  ASSERT_EQ(std::system((plant + "victim sounds").c_str()), 0);
+  ProgramRun r = run.Go("0.5 Esc\n", "--screenshot end:" + (shared / "shot.png").string() +
+                                         " --text-dump end:" + (shared / "dump.txt").string() +
+                                         " --sound-log " + (shared / "sounds" / "log.txt").string());
+  EXPECT_EQ(r.status, 2) << r.out;
+  for (const char* link : {"shot.png", "dump.txt", "sounds"})
+    EXPECT_NE(r.out.find("the link " + (shared / link).string() +
+                         " belongs to another user in a shared folder: not followed\n"),
+              std::string::npos)
+        << r.out;
+  EXPECT_EQ(ReadFile(shared / "victim" / "secret.txt"), "root's own");
+  EXPECT_EQ(std::distance(fs::directory_iterator(shared / "victim"), {}), 1) << "no file made there";
+}
+
+TEST(FilesRun, TheTemporaryFilesOfAKilledSaveAreRemovedAtTheNextStart) {
+  GameRun run;
+  ASSERT_EQ(RunOstrel("--headless --until 0 --dir " + run.game.string()).status, 3);
+  const fs::path killed =
+      run.game / (".salva.dt.tmp-" + std::to_string(testing::PidOfAnEndedProcess()) + "-0");
+  const fs::path running = run.game / (".salva.dt.tmp-" + std::to_string(::getpid()) + "-0");
+  WriteFile(killed, "1,2");
+  WriteFile(running, "1,2");
+  for (const char* more : {"", "--no-seed"}) {
+    WriteFile(killed, "1,2");
+    EXPECT_EQ(RunOstrel("--headless --until 0 --dir " + run.game.string() + " " + more).status, 3);
+    EXPECT_FALSE(fs::exists(killed)) << more;
+    EXPECT_TRUE(fs::exists(running)) << "another running copy's: " << more;
+  }
 }
 
 TEST(FilesRun, OutputsToAFifoAndToStdoutAreWrittenInPlace) {

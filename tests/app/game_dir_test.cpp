@@ -31,12 +31,6 @@ void FillWithGame(const fs::path& dir) {
 void WriteProcessorKeys(const fs::path& keys) { WriteFile(keys, "2 Down\n2.2 Enter\n"); }
 const char* const kFast = "\" 2\"\r\n";
 
-// Whether the program can be run as nobody here (root, and a build folder
-// that others may enter).
-bool CanRunAsNobody() {
-  return RunOstrel("--help", "setpriv --reuid=65534 --regid=65534 --clear-groups").status == 0;
-}
-
 struct StartCase {
   const char* name;
   bool holds_game;
@@ -52,7 +46,8 @@ class StartFolder : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartFolder, ChoosesAFolderItCanSaveIn) {
   const StartCase& c = GetParam();
-  if (c.read_only && !CanRunAsNobody()) GTEST_SKIP() << "cannot run the program as another user here";
+  if (c.read_only && !testing::CanRunAsNobody())
+    GTEST_SKIP() << "cannot run the program as another user here";
   TempDir tmp;
   fs::permissions(tmp.path(), fs::perms::all);  // nobody may make its home folder here
   const fs::path here = tmp.path() / "here";
@@ -72,7 +67,7 @@ TEST_P(StartFolder, ChoosesAFolderItCanSaveIn) {
       FillWithGame(shipped);
       env += " OSTREL_DATA_DIR=" + shipped.string();
     }
-    env += " setpriv --reuid=65534 --regid=65534 --clear-groups";
+    env += std::string(" ") + testing::kAsNobody;
   }
   const std::string proce_before = c.holds_game ? ReadFile(here / "proce.tip") : "";
   const auto run = RunOstrel("--headless --keys " + (tmp.path() / "keys").string() + " --until 3", env);

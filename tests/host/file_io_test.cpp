@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -126,24 +128,56 @@ TEST(FileLayer, EveryFileTheGameReadsStopsCleanly) {
       EXPECT_EQ(run(), "Device I/O error") << "a read error part way";
     }
     EXPECT_EQ(rig.Read(r.name), r.whole) << "reading changes nothing";
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int silent_writer = ::open(path.c_str(), O_RDWR);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(), "Device I/O error") << "a FIFO whose writer stays silent";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kLongestSilence * 4);
+    ::close(silent_writer);
   }
 }
 
-TEST(FileLayer, ADeviceThatNeverEndsIsOutOfMemoryNotAHang) {
-  TempDir dir;
-  fs::create_symlink("/dev/zero", dir.path() / "confil.dt");
-  FileRead r = ReadWholeFile(dir.path() / "confil.dt");
-  EXPECT_EQ(r.error, FileError::kTooLarge);
-  EXPECT_TRUE(r.bytes.empty());
-}
-
-TEST(FileLayer, AFifoWithoutAWriterReadsEmptyAtOnce) {
+TEST(FileLayer, AFifoOrADeviceNeverHoldsTheReadingUp) {
   TempDir dir;
   const fs::path fifo = dir.path() / "keys";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   FileRead r = ReadWholeFile(fifo);
-  EXPECT_TRUE(r);
+  EXPECT_TRUE(r) << "no writer: empty at once";
   EXPECT_EQ(r.bytes, "");
+
+  // A writer that takes a moment (as `--keys <(...)` does) is waited for.
+  std::atomic<bool> open{false};
+  std::thread writer([&] {
+    const int out = ::open(fifo.c_str(), O_WRONLY);
+    open = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(out, "1 Enter\n", 8), 8);
+    ::close(out);
+  });
+  const int keep_open = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // lets the writer's open through
+  while (!open) std::this_thread::yield();
+  r = ReadWholeFile(fifo);
+  writer.join();
+  ::close(keep_open);
+  EXPECT_TRUE(r) << Describe(r);
+  EXPECT_EQ(r.bytes, "1 Enter\n");
+
+  // One that stays silent is a failed read, soon.
+  const int silent = ::open(fifo.c_str(), O_RDWR);
+  const auto start = std::chrono::steady_clock::now();
+  r = ReadWholeFile(fifo);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::close(silent);
+  EXPECT_EQ(r.error, FileError::kIo);
+  EXPECT_EQ(Describe(r), "nothing came from it within 500 ms");
+  EXPECT_GE(waited, kLongestSilence);
+  EXPECT_LT(waited, kLongestSilence * 4);
+
+  fs::create_symlink("/dev/zero", dir.path() / "confil.dt");
+  r = ReadWholeFile(dir.path() / "confil.dt");
+  EXPECT_EQ(r.error, FileError::kTooLarge) << "a device that never ends";
+  EXPECT_TRUE(r.bytes.empty());
 }
 
 // Each file the program writes, written by the code that writes it.
@@ -245,6 +279,122 @@ TEST(FileLayer, ASymlinkIsWrittenThroughAndStaysALink) {
     EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"kept"});
     EXPECT_EQ(Names(rig.dir()), std::vector<std::string>{w.name});
   }
+}
+
+// A link made by `owner`, as another user would plant it.
+void LinkAs(unsigned owner, const fs::path& target, const fs::path& link) {
+  fs::create_symlink(target, link);
+  ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << link;
+}
+
+TEST(FileLayer, ALinkInASharedFolderIsFollowedOnlyAsAKernelThatProtectsItWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  const unsigned me = ::geteuid();
+  const unsigned nobody = testing::kNobody;
+  const struct Case {
+    const char* what;
+    mode_t folder_mode;
+    unsigned folder_owner, link_owner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky folder all may write", 01777, me, nobody, false},
+      {"a third user's link in another user's shared folder", 01777, nobody, nobody - 1, false},
+      {"the player's own link there", 01777, me, me, true},
+      {"the link of the folder's owner", 01777, nobody, nobody, true},
+      {"a folder all may write, not sticky", 0777, me, nobody, true},
+      {"a sticky folder only its owner may write", 01755, me, nobody, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig(false);
+    TempDir elsewhere;
+    const fs::path secret = elsewhere.path() / "secret";
+    const fs::path shared = rig.dir();
+    ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+    // The link as the file itself, and as a folder on the way to it.
+    LinkAs(c.link_owner, secret, shared / "salva.dt");
+    LinkAs(c.link_owner, elsewhere.path(), shared / "away");
+    for (const fs::path& link : {shared / "salva.dt", shared / "away"}) {
+      const fs::path through = link.filename() == "away" ? link / "secret" : link;
+      testing::WriteFile(secret, "root's own");
+      const FileRead read = ReadWholeFile(through);
+      const FileWrite write = WriteWholeFile(through, "a picture");
+      if (c.followed) {
+        EXPECT_EQ(read.bytes, "root's own") << Describe(read);
+        EXPECT_TRUE(write) << Describe(write);
+        EXPECT_EQ(testing::ReadFile(secret), "a picture");
+      } else {
+        const std::string says =
+            "the link " + link.string() + " belongs to another user in a shared folder: not followed";
+        EXPECT_EQ(read.error, FileError::kLinkRefused);
+        EXPECT_EQ(Describe(read), says);
+        EXPECT_EQ(write.error, FileError::kLinkRefused);
+        EXPECT_EQ(Describe(write), says);
+        EXPECT_EQ(testing::ReadFile(secret), "root's own");
+      }
+      EXPECT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(Names(shared), (std::vector<std::string>{"away", "salva.dt"}));
+      EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"secret"});
+    }
+    // The game reading and saving through it.
+    EXPECT_EQ(Stop([&] { ReadGameFile(rig.m(), "salva.dt"); }), c.followed ? "" : "Permission denied");
+    EXPECT_EQ(Stop([&] { WriteGameFile(rig.m(), "salva.dt", "1"); }),
+              c.followed ? "" : "Path/File access error");
+  }
+}
+
+TEST(FileLayer, NoFileIsMadeThroughALinkToNoFile) {
+  for (const Writer& w : Writers()) {
+    SCOPED_TRACE(w.name);
+    Rig rig(false);
+    TempDir elsewhere;
+    // A chain of two links, the second to a file that is not there.
+    fs::create_symlink(elsewhere.path() / "second", rig.dir() / w.name);
+    fs::create_symlink(elsewhere.path() / "missing", elsewhere.path() / "second");
+    const bool game_file = std::string(w.name).find(".dt") != std::string::npos;
+    EXPECT_EQ(w.write(rig, rig.dir() / w.name), game_file ? "Path/File access error" : "not written");
+    EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"second"});
+    EXPECT_EQ(Names(rig.dir()), std::vector<std::string>{w.name});
+  }
+  TempDir dir;
+  fs::create_symlink(dir.path() / "missing", dir.path() / "link");
+  const FileWrite w = WriteWholeFile(dir.path() / "link", "x");
+  EXPECT_EQ(Describe(w),
+            "the link " + (dir.path() / "link").string() + " points to no file: no file is made through it");
+  EXPECT_EQ(ReadWholeFile(dir.path() / "link").error, FileError::kNotFound);
+}
+
+TEST(FileLayer, OnlyTheTemporariesOfWritersThatAreGoneAreRemoved) {
+  TempDir dir;
+  const std::string gone = std::to_string(testing::PidOfAnEndedProcess());
+  const std::string running = std::to_string(::getppid());
+  std::vector<std::string> stale = {".salva.dt.tmp-" + gone + "-0", ".ostrel.conf.tmp-" + gone + "-12"};
+  std::vector<std::string> kept = {
+      ".salva.dt.tmp-" + running + "-0",                     // another running copy's
+      ".salva.dt.tmp-" + std::to_string(::getpid()) + "-3",  // this program's own
+      "salva.dt.tmp-" + gone + "-0",
+      ".tmp-" + gone + "-0",
+      ".salva.dt.tmp-" + gone,
+      ".salva.dt.tmp-" + gone + "-x",
+      ".salva.dt.tmp-x-0",
+      "salva.dt",
+  };
+  for (const auto* names : {&stale, &kept})
+    for (const std::string& name : *names) testing::WriteFile(dir.path() / name, "half a save");
+  kept.push_back(".masche.tip.tmp-" + gone + "-1");  // a folder
+  fs::create_directory(dir.path() / kept.back());
+  kept.push_back(".proce.tip.tmp-" + gone + "-1");  // a link
+  fs::create_symlink("salva.dt", dir.path() / kept.back());
+  if (::geteuid() == 0) {
+    kept.push_back(".confil.dt.tmp-" + gone + "-1");  // another user's
+    testing::WriteFile(dir.path() / kept.back(), "");
+    ASSERT_EQ(::chown((dir.path() / kept.back()).c_str(), testing::kNobody, testing::kNobody), 0);
+  }
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 2);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Names(dir.path()), kept);
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path() / "no such folder"), 0);
 }
 
 TEST(FileLayer, AFifoIsWrittenInPlace) {

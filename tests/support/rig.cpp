@@ -75,4 +75,13 @@ ProgramRun RunOstrel(const std::string& args, const std::string& env) {
   return r;
 }
 
+bool CanRunAsNobody() { return RunOstrel("--help", kAsNobody).status == 0; }
+
+int PidOfAnEndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
 }  // namespace ostrel::testing

@@ -67,4 +67,15 @@ struct ProgramRun {
 // `env` is put before the command (e.g. "env -u DISPLAY").
 ProgramRun RunOstrel(const std::string& args, const std::string& env = "");
 
+// Another user of the machine, for files that are not the player's, and the
+// command put before the program to run it as that user.
+inline constexpr unsigned kNobody = 65534;
+inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+// Whether the program can be run as nobody here (root, and a build folder
+// that others may enter).
+bool CanRunAsNobody();
+
+// The id of a process that has ended: no program runs under it.
+int PidOfAnEndedProcess();
+
 }  // namespace ostrel::testing
