@@ -1,5 +1,6 @@
 #include "app/game_dir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "host/file_io.h"
+#include "host/user_folders.h"
 
 #ifndef OSTREL_DATA_FROM_BIN
 #define OSTREL_DATA_FROM_BIN "../share/ostrel"  // where the build names none (the web page)
@@ -39,12 +41,35 @@ bool HoldsGameFiles(const fs::path& dir) {
 // a temporary file next to each one and renames it over the old one.
 bool CanWriteIn(const fs::path& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
 
+// Why the current folder, which holds the game's files, is not the game's
+// own folder (" belongs to another user", ...); "" when it is. A folder that
+// others may write, or that holds another user's files, may have been laid
+// out by someone else for the game to play in: its links and files are not
+// the player's.
+std::string WhyNotTheGameFolder(const fs::path& here, const fs::path& shipped) {
+  std::error_code ec;
+  if (fs::equivalent(here, shipped, ec)) return " holds the game's installed files";
+  const uid_t me = ::geteuid();
+  struct stat st {};
+  if (::stat(here.c_str(), &st) != 0 || st.st_uid != me) return " belongs to another user";
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return " may be written by other users";
+  std::string others;  // the first by name of the files that are not the player's
+  for (fs::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat file {};
+    const std::string name = it->path().filename().native();
+    if (::lstat(it->path().c_str(), &file) == 0 && file.st_uid != me && (others.empty() || name < others))
+      others = name;
+  }
+  if (ec) return " cannot be read";
+  if (!others.empty()) return " holds a file of another user (" + Printable(others) + ")";
+  if (!CanWriteIn(here)) return " cannot be written";
+  return "";
+}
+
 fs::path PerUserDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg && *xdg == '/') return fs::path(xdg) / "ostrel";
-  if (home && *home) return fs::path(home) / ".local/share/ostrel";
-  throw std::runtime_error("no home folder to keep the game in: give one with --dir");
+  const fs::path data = DataHome();
+  if (data.empty()) throw std::runtime_error("no home folder to keep the game in: give one with --dir");
+  return data / "ostrel";
 }
 
 }  // namespace
@@ -70,18 +95,11 @@ fs::path PrepareGameDir(const std::optional<fs::path>& chosen, const fs::path& s
   if (chosen) {
     dir = *chosen;
   } else if (const fs::path here = fs::current_path(); HoldsGameFiles(here)) {
-    // The current folder is the game's own only when the game can save there
-    // and it is not where the shipped files were installed.
-    std::error_code ec;
-    const bool shipped_here = fs::equivalent(here, shipped, ec);
-    if (CanWriteIn(here) && !shipped_here) {
+    if (const std::string why = WhyNotTheGameFolder(here, shipped); why.empty()) {
       dir = here;
     } else {
       dir = PerUserDir();
-      if (note)
-        *note = "the current folder " + here.string() +
-                (shipped_here ? " holds the game's installed files" : " cannot be written") +
-                ": playing in " + dir.string();
+      if (note) *note = "the current folder " + here.string() + why + ": playing in " + dir.string();
     }
   } else {
     dir = PerUserDir();

@@ -19,7 +19,7 @@ work=$3
 rm -rf "$work" && mkdir -p "$work/config/ostrel"
 for d in game headless replay; do mkdir -p "$work/$d" && cp "$given"/* "$work/$d/"; done
 printf 'volume=loud\n' >"$work/config/ostrel/ostrel.conf"
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
 export SDL_AUDIODRIVER=disk SDL_VIDEODRIVER=x11
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -63,7 +63,7 @@ SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
 shots=$(sed -n 's/^ostrel: screenshot //p' "$work/out1.txt")
 [ "$(echo "$shots" | grep -c '\.png$')" = 2 ] || { cat "$work/out1.txt"; fail "not two screenshot lines"; }
 for shot in $shots; do
-  case "$shot" in "$work/ostrel-screenshots/ostrel-"*.png) ;; *) fail "screenshot $shot not beside the game folder" ;; esac
+  case "$shot" in "$work/pictures/Ostrel/ostrel-"*.png) ;; *) fail "screenshot $shot not in the pictures folder" ;; esac
   [ "$(identify -format '%wx%h' "$shot")" = 1280x960 ] || fail "screenshot $shot is not 1280x960"
   # The menu: its light cyan, yellow and white texts on black.
   colours=$(convert "$shot" -format %c histogram:info:-)

@@ -9,6 +9,7 @@
 
 #include "faces/sdl/sdl_face.h"
 #include "host/file_io.h"
+#include "host/user_folders.h"
 #include "pc/machine.h"
 
 namespace ostrel {
@@ -152,8 +153,7 @@ int RunWindow(WindowOptions& o, RunStart start) {
       return kExitUsage;
     }
   }
-  std::error_code ec;
-  s.screenshot_dir = std::filesystem::absolute(start.game_dir, ec).parent_path() / "ostrel-screenshots";
+  s.screenshot_dir = ScreenshotFolder();
 
   std::string error;
   auto face = SdlFace::Open(s, error);
