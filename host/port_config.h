@@ -1,7 +1,7 @@
 // The port's own settings, remembered between runs: how the window looked
 // and sounded when the player left it. They live apart from the game's files
 // (the game folder keeps only what the game itself reads and writes), in
-// $XDG_CONFIG_HOME/ostrel/ostrel.conf, as lines of key=value:
+// $XDG_CONFIG_HOME/ostrel/ostrel.conf, as lines of key=value (host/key_value_doc.h):
 //
 //   # comments on lines of their own
 //   window_width=960        window_height=720     size of the window's client area
@@ -11,17 +11,22 @@
 //   focus_pause=1           (1: the game stands still while the window is in the background)
 //
 // A key that is missing keeps its default; an unknown key is skipped (a newer
-// version may have written it). A file that cannot be read, or holds a line
-// this version cannot make sense of, is ignored as a whole with one warning:
-// it never stops the game.
+// version may have written it). A line this version cannot make sense of is
+// skipped with a warning naming the file and the line, and the other lines
+// keep their values; a file that cannot be read gives the defaults, with one
+// warning. Neither ever stops the game. The file is written only when a
+// setting changed, and then only the lines of the changed settings.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
+
+class KeyValueDoc;
 
 enum class Scaling { kFit, kInteger };
 
@@ -47,15 +52,19 @@ const char* ScalingName(Scaling s);
 // empty when neither is known.
 std::filesystem::path PortConfigPath();
 
-// The settings a text holds, or nullopt with `why` set when a line is damaged.
-std::optional<PortConfig> ParsePortConfig(std::string_view text, std::string& why);
-std::string PortConfigText(const PortConfig& c);
+// The settings a document holds; `warnings` gets one line for each line
+// skipped (`file` names it there).
+PortConfig PortConfigOf(const KeyValueDoc& doc, const std::filesystem::path& file,
+                        std::vector<std::string>& warnings);
 
-// Reads the file: a missing file gives the defaults silently; an unreadable or
-// damaged one gives the defaults and `warning` saying which file and why.
-PortConfig LoadPortConfig(const std::filesystem::path& path, std::string& warning);
-// Writes the file through a temporary one renamed over it, making its folder.
-// False with `error` set when it cannot be written.
-bool SavePortConfig(const std::filesystem::path& path, const PortConfig& c, std::string& error);
+// Reads the file (a missing one gives the defaults silently), after removing
+// the temporary files that killed writes left in its folder.
+PortConfig LoadPortConfig(const std::filesystem::path& path, std::vector<std::string>& warnings);
+// Writes the settings that differ between `before` (what the file gave) and
+// `after` into the file as it is now, making its folder; nothing at all when
+// none differs. False with `error` set when it cannot be read or written (a
+// file that cannot be read is not replaced).
+bool SavePortConfig(const std::filesystem::path& path, const PortConfig& before, const PortConfig& after,
+                    std::string& error);
 
 }  // namespace ostrel

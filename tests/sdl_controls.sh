@@ -2,12 +2,13 @@
 # The window's own controls, played with real key presses under a virtual X
 # server, and a recorded run replayed.
 #
-# Run 1 (recorded): a damaged settings file is ignored with one warning; the
+# Run 1 (recorded): a bad line of the settings file is skipped with one warning; the
 # player resizes the window, beeps the menu at three loudnesses (25%, two
 # steps down, muted), takes two screenshots (F12, PrintScreen), starts a new
 # round and leaves it, resumes a saved round, switches to another window for
 # a while (the game must stand still and fall silent), saves, goes back to the
-# menu and closes the window.
+# menu and closes the window. The settings file then holds the player's own
+# lines as they were, with only the changed settings' lines new.
 # Then the recording is replayed headless (same final text dump, same saved
 # game), and in the window (run 2), which must open as run 1 left it and end
 # by itself where run 1 was closed, with the same text dump and saved game.
@@ -18,7 +19,7 @@ given=$2
 work=$3
 rm -rf "$work" && mkdir -p "$work/config/ostrel"
 for d in game headless replay; do mkdir -p "$work/$d" && cp "$given"/* "$work/$d/"; done
-printf 'volume=loud\n' >"$work/config/ostrel/ostrel.conf"
+printf '# mine\nvolume=loud\nsparkle=3\n' >"$work/config/ostrel/ostrel.conf"
 export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
 export SDL_AUDIODRIVER=disk SDL_VIDEODRIVER=x11
 fail() { echo "FAIL: $*"; exit 1; }
@@ -58,8 +59,9 @@ SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
 ' "$binary" "$work" || fail "run 1"
 [ "$(cat "$work/status1.txt")" = 0 ] || { cat "$work/out1.txt"; fail "run 1 ended with status $(cat "$work/status1.txt")"; }
 
-# One warning for the damaged settings; one line for each screenshot.
-[ "$(grep -c 'damaged' "$work/out1.txt")" = 1 ] || { cat "$work/out1.txt"; fail "not one warning for the damaged settings"; }
+# One warning for the bad line, naming the file and the line; one line for each screenshot.
+[ "$(grep -c "^ostrel: $work/config/ostrel/ostrel.conf:2: bad value 'loud' for volume; the line is skipped\$" "$work/out1.txt")" = 1 ] ||
+  { cat "$work/out1.txt"; fail "not one warning for the bad line"; }
 shots=$(sed -n 's/^ostrel: screenshot //p' "$work/out1.txt")
 [ "$(echo "$shots" | grep -c '\.png$')" = 2 ] || { cat "$work/out1.txt"; fail "not two screenshot lines"; }
 for shot in $shots; do
@@ -74,11 +76,15 @@ done
 grep -q 'paused' "$work/title_away.txt" || fail "the title did not say the game stood still: $(cat "$work/title_away.txt")"
 
 # The settings as run 1 left them: the player's size and volume, the
-# command line's width not taken for the next run.
+# command line's width not taken for the next run; the player's comment and
+# unknown key where they were, the bad line given the new volume, and no line
+# for a setting that did not change.
 conf="$work/config/ostrel/ostrel.conf"
-for want in window_width=800 window_height=600 volume=5 mute=0 scaling=fit focus_pause=1; do
+[ "$(head -n3 "$conf")" = "$(printf '# mine\nvolume=5\nsparkle=3')" ] || { cat "$conf"; fail "the player's lines did not stay"; }
+for want in window_width=800 window_height=600; do
   grep -qx "$want" "$conf" || { cat "$conf"; fail "the settings lack $want"; }
 done
+grep -q -E '^(mute|scaling|focus_pause|fullscreen)=' "$conf" && { cat "$conf"; fail "an unchanged setting was written"; }
 
 # The recording: its time of day, its keys, where the window was closed;
 # no key of the port's own (volume, screenshot) in it.
@@ -176,7 +182,7 @@ SDL_DISKAUDIOFILE="$work/audio2.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
 [ "$(cat "$work/status2.txt")" = 0 ] || { cat "$work/out2.txt"; fail "run 2 ended with status $(cat "$work/status2.txt")"; }
 grep -q 'Geometry: 800x600' "$work/geometry2.txt" || fail "run 2 did not open at run 1's size: $(cat "$work/geometry2.txt")"
 grep -q 'replay' "$work/title2.txt" || fail "the title does not say it is a replay"
-grep -q 'damaged' "$work/out2.txt" && fail "run 2 found the settings damaged"
+grep -q 'skipped' "$work/out2.txt" && fail "run 2 found a bad line in the settings"
 cmp "$work/window.txt" "$work/replay.txt" || { diff "$work/window.txt" "$work/replay.txt" | head -20; fail "window replay: another final screen"; }
 for f in salva.dt confil.dt proce.tip masche.tip; do
   cmp "$work/game/$f" "$work/replay/$f" || fail "window replay: another $f"

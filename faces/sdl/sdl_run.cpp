@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "faces/sdl/sdl_face.h"
 #include "host/file_io.h"
@@ -128,9 +129,9 @@ void CheckWindowOptions(const WindowOptions& o) {
 void PrepareWindow(WindowOptions& o) {
   // The window opens as it was left, unless the command line says otherwise for this run.
   o.config_path = PortConfigPath();
-  std::string warning;
-  o.remembered = LoadPortConfig(o.config_path, warning);
-  if (!warning.empty()) std::fprintf(stderr, "ostrel: %s\n", warning.c_str());
+  std::vector<std::string> warnings;
+  o.remembered = LoadPortConfig(o.config_path, warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "ostrel: %s\n", w.c_str());
   if (o.replay) o.replay_script = LoadKeyScript(*o.replay, "recording");
 }
 
@@ -171,7 +172,7 @@ int RunWindow(WindowOptions& o, RunStart start) {
     if (!WriteRunOutput(c.path, TextDumpFile(m)) && status == kExitClean) status = kExitUsage;
   if (!o.config_path.empty()) {
     const PortConfig keep = ToRemember(o.remembered, s.settings, face->State());
-    if (std::string why; !SavePortConfig(o.config_path, keep, why))
+    if (std::string why; !SavePortConfig(o.config_path, o.remembered, keep, why))
       std::fprintf(stderr, "ostrel: the window's settings are not remembered: %s\n", why.c_str());
   }
   if (o.record && !WriteRecording(*o.record, RecordingFile(time_of_day, face->RecordedKeys(),
