@@ -8,17 +8,11 @@
 #include "host/png.h"
 
 namespace ostrel {
-namespace {
-
-// How long a run goes on after its last scripted key when no end time is given.
-constexpr Duration kDefaultRunAfterLastKey = std::chrono::seconds(60);
-
-}  // namespace
 
 HeadlessFace::HeadlessFace(std::vector<TimedKey> keys, std::vector<Capture> captures,
                            std::optional<Time> until)
     : keys_(std::move(keys)), captures_(std::move(captures)) {
-  until_ = until ? *until : (keys_.empty() ? Time(0) : keys_.back().at) + kDefaultRunAfterLastKey;
+  until_ = until ? *until : DefaultRunEnd(keys_);
 }
 
 bool HeadlessFace::Write(Machine& m, Capture& c) {

@@ -34,6 +34,11 @@ Time ParseMachineTime(std::string_view text) {
   return FromSeconds(v);
 }
 
+Time DefaultRunEnd(const std::vector<TimedKey>& keys) {
+  const Time last = keys.empty() ? Time(0) : keys.back().at;
+  return std::min(last + std::chrono::seconds(60), FromSeconds(kMaxMachineSeconds));
+}
+
 std::string KeyStringOfName(std::string_view name) {
   if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32 &&
       static_cast<unsigned char>(name[0]) < 127)

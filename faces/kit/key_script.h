@@ -34,6 +34,10 @@ struct TimedKey {
 // time, relative ones added up, beyond kMaxMachineSeconds included).
 std::vector<TimedKey> ParseKeyScript(std::string_view text);
 
+// Where a run of these keys ends when no end time is given: a minute after
+// its last key, but never beyond the longest run (kMaxMachineSeconds).
+Time DefaultRunEnd(const std::vector<TimedKey>& keys);
+
 // The key string of a key name ("Up" gives NUL and "H"); empty if unknown.
 std::string KeyStringOfName(std::string_view name);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/rig.h"
 #include "support/round.h"
@@ -208,6 +209,17 @@ TEST(FilesRun, AnOutputThatCannotBeWrittenIsStatusTwoAndTheRunStillEnds) {
   EXPECT_NE(r.out.find("s.png: No such file or directory"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("with status 2"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(run.file("end.txt"))) << "the other outputs are written";
+}
+
+TEST(FilesRun, WithoutAnEndTimeARunStopsAMinuteAfterItsLastKeyAndNeverPastTheLongestRun) {
+  for (const auto& [keys, end] : {std::pair{"2 Enter\n", "62.000000"},
+                                  {"999990 Enter\n", "1000000.000000"},
+                                  {"1000000 Enter\n", "1000000.000000"}}) {
+    GameRun run;
+    ProgramRun r = run.Go(keys);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("run ended at " + std::string(end) + " s"), std::string::npos) << r.out;
+  }
 }
 
 TEST(FilesRun, BadTimesAndOptionsAreRefusedBeforeTheRun) {
