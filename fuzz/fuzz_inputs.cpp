@@ -57,13 +57,18 @@ const char* const kKindNames[kKinds] = {"key-script", "picture", "data-file", "m
 
 int g_only = -1;  // the kind of every input, or -1: chosen by the first byte
 
+// The fuzzer's own folder, removed when it ends (so it outlives the other statics).
 const fs::path& Dir() {
-  static const fs::path dir = [] {
-    auto d = fs::temp_directory_path() / ("ostrel-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(d);
+  static const fs::path* const dir = [] {
+    auto* d = new fs::path(fs::temp_directory_path() / ("ostrel-fuzz-" + std::to_string(::getpid())));
+    fs::create_directories(*d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Dir(), ec);
+    });
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 // A game folder with every shipped file, and the shipped player files to put

@@ -12,6 +12,12 @@ status other than 0 (the program ended) or 3 (the run's end time came
 first), stops on an error, or leaves a file that the next run cannot read
 back.
 
+Then it kills runs while they save, again and again (--kills): after each
+kill, the next start must have removed the temporary files the killed save
+left (none older than that start may be there) and must resume the saved
+game, whole. Everything it makes goes into one temporary folder, removed at
+the end (--keep keeps it).
+
     /usr/bin/python3 scripts/soak.py build/ostrel --machine-hours 1
 """
 import argparse
@@ -107,7 +113,7 @@ def check_files(game):
 
 def session(args, index):
     rng = random.Random(args.seed * 1000003 + index)
-    work = tempfile.mkdtemp(prefix="ostrel-soak-")
+    work = tempfile.mkdtemp(prefix="session-%d-" % index, dir=args.scratch)
     game = os.path.join(work, "game")
     try:
         subprocess.run([args.binary, "--headless", "--until", "0", "--dir", game], capture_output=True, check=False)
@@ -147,6 +153,52 @@ def session(args, index):
             shutil.rmtree(work, ignore_errors=True)
 
 
+def temporaries(game):
+    """The temporary files of the game's writes in the folder: .NAME.tmp-PID-N."""
+    return [n for n in os.listdir(game) if re.fullmatch(r"\..+\.tmp-\d+-\d+", n)]
+
+
+def kill_during_saves(args):
+    """Runs that save twice a second of machine time, each killed at a random
+    moment; after each kill a start must have removed what the killed save
+    left and must resume the saved game. Returns (kills, temporary files the
+    kills left, failure or None)."""
+    rng = random.Random(args.seed * 7919)
+    work = tempfile.mkdtemp(prefix="kills-", dir=args.scratch)
+    game = os.path.join(work, "game")
+    saves = os.path.join(work, "saves.txt")
+    with open(saves, "w") as f:
+        f.write("0.5 Enter\n1 x\n2 p\n" + "+0.6 s\n" * 60)
+    left = 0
+    try:
+        subprocess.run([args.binary, "--headless", "--until", "0", "--dir", game], capture_output=True, check=False)
+        for kill in range(args.kills):
+            # Every run starts from the same save, 5000 km out: far enough to save, far from the end of the round.
+            shutil.copy(os.path.join(SAVES, "5000-km"), os.path.join(game, "salva.dt"))
+            with open(os.path.join(game, "confil.dt"), "w") as f:
+                f.write("1\r\n")
+            p = subprocess.Popen([args.binary, "--headless", "--no-seed", "--dir", game, "--keys", saves],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(rng.uniform(0.005, 0.15))
+            p.kill()
+            p.wait()
+            left += len(temporaries(game))
+            started = time.time()
+            _, screen = run(args.binary, game, work, "0.5 Enter\n1 x\n2 p\n", 4, args.timeout)
+            stale = [n for n in temporaries(game) if os.lstat(os.path.join(game, n)).st_mtime < started]
+            if stale:
+                raise Failure("kill %d: the start left the temporary files %s" % (kill, ", ".join(sorted(stale))))
+            check_files(game)
+            if "Distanza Terra" not in screen:
+                raise Failure("kill %d: the saved game did not resume\n%s" % (kill, screen[:2400]))
+        return args.kills, left, None
+    except Failure as e:
+        return args.kills, left, "kill during a save (%s): %s" % (work, e)
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
@@ -156,11 +208,22 @@ def main():
     ap.add_argument("--runs-per-session", type=int, default=4)
     ap.add_argument("--longest-run", type=float, default=400, help="machine seconds of keys in one run, at most")
     ap.add_argument("--timeout", type=float, default=5, help="wall seconds after which a run counts as hung")
+    ap.add_argument("--kills", type=int, default=80, help="runs killed while they save")
     ap.add_argument("--keep", action="store_true", help="keep the game folders of the sessions")
     ap.add_argument("--any-stages", action="store_true", help="pass even when some stage was never reached")
     args = ap.parse_args()
     args.binary = os.path.abspath(args.binary)
+    args.scratch = tempfile.mkdtemp(prefix="ostrel-soak-")
+    try:
+        return soak(args)
+    finally:
+        if args.keep:
+            print("soak: the game folders are kept in " + args.scratch)
+        else:
+            shutil.rmtree(args.scratch, ignore_errors=True)
 
+
+def soak(args):
     started = time.monotonic()
     machine_s, runs, failures, next_session, seen = 0.0, 0, [], 0, {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -189,6 +252,13 @@ def main():
     missed = [name for name in STAGES if name not in seen]
     if missed and not failures and not args.any_stages:
         failures.append("no run went through " + ", ".join(missed))
+    if args.kills and not failures:
+        kills, left, failure = kill_during_saves(args)
+        if failure:
+            failures.append(failure)
+        else:
+            print("kills during saves: %d runs killed, %d temporary files left by them, none after the next start"
+                  % (kills, left))
     for f in failures:
         print("FAILED " + f, file=sys.stderr)
     return 1 if failures else 0

@@ -2,7 +2,8 @@
 # Short fuzz runs: the libFuzzer target (fuzz/) built with clang, the address
 # and undefined-behaviour sanitizers fatal, each kind of input fuzzed for a
 # few seconds from its seed corpus in fuzz/corpus/. A sanitizer report, a
-# crash, an input taking more than 5 s or a run above 512 MB fails.
+# crash, an input taking more than 5 s or a run above 512 MB fails. It leaves
+# nothing behind but its build folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${OSTREL_JOBS:-$(nproc)}
@@ -12,6 +13,8 @@ CXX=clang++ cmake -S . -B build-fuzz -DOSTREL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/
 cmake --build build-fuzz -j"$jobs" --target ostrel_fuzz >build-fuzz/build.log 2>&1 || { tail -40 build-fuzz/build.log; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The fuzzer's game folders too, even those of a run that crashed.
+export TMPDIR="$work"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
 for seeds in fuzz/corpus/*/; do
