@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite again on a build with the address and undefined-
 # behaviour sanitizers (undefined behaviour fatal, leaks detected), then a
-# short soak on that build.
+# short soak on that build (with a few runs killed while they save).
 #
 # The window smoke test's only leak report is the system's libdbus, loaded by
 # SDL: lsan.supp suppresses exactly that library. The GL drivers are kept out
@@ -23,4 +23,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$here/scripts/checks/lsan.supp
 export LIBGL_DRIVERS_PATH=/nonexistent
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
-/usr/bin/python3 scripts/soak.py build-sanitize/ostrel --machine-hours 1 --jobs "$jobs" --timeout 20 --seed 2 --any-stages
+/usr/bin/python3 scripts/soak.py build-sanitize/ostrel --machine-hours 1 --jobs "$jobs" --timeout 20 --seed 2 --any-stages --kills 20
