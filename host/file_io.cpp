@@ -219,6 +219,22 @@ pid_t WriterOfTemporary(std::string_view name) {
   return pid;
 }
 
+// Whether the temporary file of a Replace can be made beside `target`.
+FileWrite ProbeReplace(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path tmp = TemporaryName(target, counter++);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return FileWrite{};
+    }
+    if (errno != EEXIST) return Failed(errno);
+  }
+  return Failed(EEXIST);
+}
+
 FileWrite Replace(const fs::path& target, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -333,7 +349,11 @@ FileRead ReadWholeFile(const fs::path& path) {
   return r;
 }
 
-FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) {
+namespace {
+
+// How a write would go: `probe` stops once the temporary file beside the
+// target has been made, and removes it.
+FileWrite WriteOrProbe(const fs::path& path, std::string_view bytes, bool probe) {
   FileWrite w;
   if (path.empty()) {
     w.error = FileError::kNotFound;
@@ -342,11 +362,11 @@ FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) {
   }
   Destination d;
   if (!ResolveForWrite(path, d, w)) return w;
-  if (UnderProc(d.real)) return WriteInPlace(d.real, bytes);
+  if (UnderProc(d.real)) return probe ? w : WriteInPlace(d.real, bytes);
   struct stat st {};
   if (::lstat(d.real.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Failed(EISDIR);
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return WriteInPlace(d.real, bytes);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return probe ? w : WriteInPlace(d.real, bytes);
   } else if (errno == ENOENT && d.through_link) {
     // A link to no file: the file it names is not made through it.
     w.error = FileError::kLinkRefused;
@@ -354,8 +374,14 @@ FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) {
     w.link = d.last_link;
     return w;
   }
-  return Replace(d.real, bytes);
+  return probe ? ProbeReplace(d.real) : Replace(d.real, bytes);
 }
+
+}  // namespace
+
+FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) { return WriteOrProbe(path, bytes, false); }
+
+FileWrite ProbeWholeFileWrite(const fs::path& path) { return WriteOrProbe(path, {}, true); }
 
 int RemoveStaleTemporaries(const fs::path& folder) {
   int removed = 0;

@@ -63,6 +63,9 @@ struct FileWrite : FileOutcome {};
 
 FileRead ReadWholeFile(const std::filesystem::path& path);
 FileWrite WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// Whether WriteWholeFile(path, ...) could write it now, by the same rules,
+// leaving every file as it is (a run's output found out before the run).
+FileWrite ProbeWholeFileWrite(const std::filesystem::path& path);
 
 // What went wrong, for a message: "no such file", "Permission denied", "the
 // link /tmp/x belongs to another user in a shared folder: not followed", ...

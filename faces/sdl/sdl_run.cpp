@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -56,20 +55,6 @@ PortConfig ToRemember(const PortConfig& file, const PortConfig& start, const Por
   keep(out.volume, start.volume, end.volume);
   keep(out.mute, start.mute, end.mute);
   return out;
-}
-
-// Whether a file can be made beside `path` (where the recording will be
-// written at the end, through a temporary file beside it): the earlier
-// recording stays as it is until then.
-bool CanWriteBeside(const std::filesystem::path& path) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
-  if (ec || std::filesystem::is_directory(path, ec)) return false;
-  const std::filesystem::path probe = folder / (".ostrel-probe-" + std::to_string(std::time(nullptr)) + "-" +
-                                                std::to_string(reinterpret_cast<std::uintptr_t>(&path) & 0xffff));
-  const bool made = std::ofstream(probe, std::ios::binary | std::ios::out).good();
-  std::filesystem::remove(probe, ec);
-  return made;
 }
 
 bool WriteRecording(const std::filesystem::path& path, const std::string& text) {
@@ -148,9 +133,9 @@ int RunWindow(WindowOptions& o, RunStart start) {
   if (o.record) {
     // Found out now, not after the run, when the recording cannot be written.
     s.record = true;
-    if (!CanWriteBeside(*o.record)) {
-      std::fprintf(stderr, "ostrel: cannot write the recording %s: its folder cannot be written\n",
-                   o.record->string().c_str());
+    if (const FileWrite w = ProbeWholeFileWrite(*o.record); !w) {
+      std::fprintf(stderr, "ostrel: cannot write the recording %s: %s\n", o.record->string().c_str(),
+                   Describe(w).c_str());
       return kExitUsage;
     }
   }

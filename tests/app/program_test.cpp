@@ -106,6 +106,24 @@ TEST(WholeProgram, NoDisplayIsOneClearLineAndAStatus) {
   EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
 
+// A recording is written whole when the run ends: a start that fails (no
+// display here) leaves the earlier one as it was, and one that cannot be
+// written at all is refused before the window would open.
+TEST(WholeProgram, AFailedStartKeepsTheEarlierRecording) {
+  TempDir dir;
+  const auto old = dir.path() / "old.keys";
+  testing::WriteFile(old, "# ostrel recording: time of day 5\n1.000000000 Enter\n");
+  const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+  ProgramRun r = RunOstrel("--dir " + dir.path().string() + " --record " + old.string(), no_display);
+  EXPECT_EQ(r.status, 4) << r.out;
+  EXPECT_EQ(ReadFile(old), "# ostrel recording: time of day 5\n1.000000000 Enter\n");
+  r = RunOstrel("--dir " + dir.path().string() + " --record " + (dir.path() / "no" / "such" / "r.keys").string(),
+                no_display);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("cannot write the recording"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
 TEST(WholeProgram, SameKeysSameTimeOfDaySameRun) {
   TempDir dir;
   testing::WriteFile(dir.path() / "keys.txt", "0.5 Enter\n1.5 x\n");
