@@ -23,8 +23,6 @@ constexpr int kSideTopRow = 3;
 constexpr int kSideLastRow = 19;
 constexpr int kPatternWhite = 15;
 
-constexpr const char* kTelephone = "06-5550193";
-
 // A box of stars: a full row on top and at the bottom, a star at each end of
 // the side rows (up to last_side_row) and blanks inside.
 void StarBox(Machine& m, int top_row, int last_side_row, int bottom_row, int left_col, int width) {
@@ -54,27 +52,25 @@ void INTRO(Machine& m) {
   StarBox(m, kFrameTopRow, kFrameBottomRow, kFrameBottomRow, kFrameLeftCol, kFrameWidth);
 
   m.SetColor(10);
-  PrintAt(m, 5, 26, "D E R V A N T I");
+  PrintAt(m, Placed("title.maker"));
 
   m.SetColor(14);
-  PrintAt(m, 7, 29, "P  R  E  S  E  N  T  A");
+  PrintAt(m, Placed("title.presents"));
   const std::string name_row(35, '*');
   PrintAt(m, 9, 23, name_row);
   PrintAt(m, 11, 23, name_row);
   PrintAt(m, 10, 23, "*");
   PrintAt(m, 10, 57, "*");
-  PrintAt(m, 10, 32, "O  S  T  R  E  L");  // centred between the two stars
+  PrintAt(m, Placed("title.name"));  // centred between the two stars
 
   m.SetColor(11);
   StarBox(m, 13, 17, 18, 20, 41);
 
+  const lang::Laid credits = lang::Lay("title.credits");
   m.SetColor(14);
-  PrintAt(m, 14, 22, "'OSTREL' è  stato   creato   nello");
-  PrintAt(m, 15, 22, "ottobre 1993. Chi  fosse  interessato");
-  PrintAt(m, 16, 22, "alla  creazione   di  programmi   può");
-  PrintAt(m, 17, 22, "telefonare  al  numero");
-  m.SetColor(10);
-  PrintAt(m, 17, 47, kTelephone);
+  for (const lang::Piece& row : credits.rows) PrintAt(m, row);
+  m.SetColor(10);  // the telephone number
+  for (const lang::Piece& number : credits.marks) PrintAt(m, number);
 
   // The running pattern.
   m.Randomize(m.TimerSeconds());

@@ -3,6 +3,7 @@
 // The menu never waits for a key: between two polls the stars move one step.
 #include "app/menu.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -30,7 +31,11 @@ constexpr double kDiscardToneTicks = 0.8;
 constexpr double kLevelToneHz = 1500;
 constexpr double kLevelToneTicks = 0.3;
 
-constexpr const char* kEnterSign = "◄┘";
+constexpr int kInstructionsText = 15;
+constexpr int kQuestionText = 14;  // the instructions' first row
+constexpr int kKeySign = 10;       // the keys in the instructions
+constexpr int kHintText = 11;      // the key hints under the choices
+constexpr int kHintKey = 14;       // the keys in them
 
 // The digit of a level: its colour when the menu opens, and after Enter steps to it.
 int LevelColourOnOpening(std::int16_t DIF) {
@@ -83,46 +88,49 @@ void DrawFrames(Machine& m) {
 }
 
 void DrawInstructions(Machine& m) {
-  PrintAt(m, 7, 52, 15, "I S T R U Z I O N I");
-  PrintAt(m, 9, 45, 14, "Volete andare sulla luna?........");
-  PrintAt(m, 10, 45, 15, "Dovete  soltanto   utilizzare  le");
-  PrintAt(m, 11, 45, 15, "frecce < > o < > per  muovere  il");
-  PrintAt(m, 12, 45, 15, "razzo e poi aumentare o diminuire");
-  PrintAt(m, 13, 45, 15, "la  sua  velocità  con le  frecce");
-  PrintAt(m, 14, 45, 15, "< > o < >. Per potere  spegnere o");
-  PrintAt(m, 15, 45, 15, "accendere  il  motore  ( soltanto");
-  PrintAt(m, 16, 45, 15, "quando sarete usciti  dall'orbita");
-  PrintAt(m, 17, 45, 15, "terrestre)  premete  <  > o <  >.");
-  PrintAt(m, 18, 45, 15, "< > per salvare la partita.");
+  PrintAt(m, kInstructionsText, Placed("menu.instructions_title"));
+  const lang::Laid how = lang::Lay("menu.instructions");
+  for (const lang::Piece& row : how.rows)
+    PrintAt(m, row.row == how.whole.front().row ? kQuestionText : kInstructionsText, row);
   // The keys, in the gaps between the angle brackets.
-  PrintAt(m, 11, 53, 10, "←");
-  PrintAt(m, 11, 59, 10, "→");
-  PrintAt(m, 14, 46, 10, "↑");
-  PrintAt(m, 14, 52, 10, "↓");
-  PrintAt(m, 17, 67, 10, "F1");
-  PrintAt(m, 17, 74, 10, "F2");
-  PrintAt(m, 18, 46, 10, "S");
-  PrintAt(m, 20, 55, 11, "M   E   N   U");
+  for (const lang::Piece& key : how.marks) PrintAt(m, kKeySign, key);
+  PrintAt(m, 11, Placed("menu.menu_title"));
 }
+
+// The menu's texts that change while it waits.
+struct ChoiceTexts {
+  lang::Laid level_hint = lang::Lay("menu.level_hint");  // "<◄┘>=difficoltà", dimmed on the leave choice
+  lang::Laid start = lang::Lay("menu.start");            // "Premi <Spazio> per iniziare"
+  lang::Laid saved = lang::Lay("menu.saved");            // "<P>=Esegui partita salvata"
+  // The word that ends "Premi <Spazio> per ..." on each choice, as wide as the wider.
+  lang::Piece start_word, leave_word;
+  ChoiceTexts() {
+    const lang::Piece& slot = *start.slot;
+    const std::string_view leave = lang::Say("menu.leave_word");
+    const int width = std::max(lang::Width(slot.text), lang::Width(leave));
+    start_word = {slot.row, slot.col, lang::PadTo(slot.text, width)};
+    leave_word = {slot.row, slot.col, lang::PadTo(leave, width)};
+  }
+};
 
 // Draws the two choices and the saved game's entry, reading the saved-game
 // flag into VALU once the choices stand on the screen.
-void DrawChoices(Machine& m, std::int16_t& VALU) {
+void DrawChoices(Machine& m, const ChoiceTexts& t, std::int16_t& VALU) {
   CORNICE(m, 354, 340, 476, 376, 3, 2, 10, 8);  // round the start choice
   CORNICE(m, 494, 340, 614, 376, 3, 2, 10, 8);  // round the leave choice
-  PrintAt(m, kChoicesRow, 47, 14, "Difficoltà:");
-  PrintAt(m, kChoicesRow, 64, 14, "Esci al DOS..");
-  PrintAt(m, kKeysRow, 45, 11, "< o >=seleziona");
-  PrintAt(m, kKeysRow, kLevelKeyCol, 11, "<  >=difficoltà");
-  PrintAt(m, kStartRow, 48, 11, "Premi <      > per iniziare");
+  const lang::Laid select = lang::Lay("menu.select_hint");
+  PrintAt(m, 14, Placed("menu.level"));
+  PrintAt(m, 14, Placed("menu.leave"));
+  PrintAt(m, kHintText, select.rows.front());
+  PrintAt(m, kHintText, t.level_hint.rows.front());
+  PrintAt(m, kHintText, t.start.rows.front());
   ESIFILE(m, VALU, kFlagRead);
   // The saved game's entry is lit only when there is one to resume.
-  PrintAt(m, kSavedRow, kSavedCol, VALU == 0 ? kGrey : 11, "< >=Esegui partita salvata");
-  PrintAt(m, kSavedRow, kSavedCol + 1, VALU == 0 ? kGrey : 14, "P");
-  PrintAt(m, kKeysRow, 46, 14, "←");
-  PrintAt(m, kKeysRow, 48, 14, "→");
-  PrintAt(m, kKeysRow, kEnterSignCol, 14, kEnterSign);
-  PrintAt(m, kStartRow, 55, 14, "Spazio");
+  PrintAt(m, VALU == 0 ? kGrey : kHintText, t.saved.rows.front());
+  for (const lang::Piece& key : t.saved.marks) PrintAt(m, VALU == 0 ? kGrey : kHintKey, key);
+  for (const lang::Piece& key : select.marks) PrintAt(m, kHintKey, key);
+  for (const lang::Piece& key : t.level_hint.marks) PrintAt(m, kHintKey, key);
+  for (const lang::Piece& key : t.start.marks) PrintAt(m, kHintKey, key);
 }
 
 }  // namespace
@@ -138,8 +146,9 @@ void MENU(Machine& m, SharedSettings& settings) {
 
   DrawFrames(m);
   DrawInstructions(m);
+  const ChoiceTexts texts;
   std::int16_t VALU = 0;
-  DrawChoices(m, VALU);
+  DrawChoices(m, texts, VALU);
 
   const std::int16_t MUZZO = m.RandomWhole(1, 5);
   const std::int16_t COLORE = MenuColour(MUZZO);
@@ -177,22 +186,17 @@ void MENU(Machine& m, SharedSettings& settings) {
       m.SoundTone(kDiscardToneHz, kDiscardToneTicks);
       VALU = 0;
       ESIFILE(m, VALU, kFlagWrite);
-      PrintAt(m, kSavedRow, kSavedCol, kGrey, "<P>=Esegui partita salvata");
+      PrintAt(m, kGrey, texts.saved.whole.front());
     }
     if ((X == "p" || X == "P") && VALU == 1) {
       settings.SALVATA = 1;
       return;
     }
     if (PP != COPP) {
-      if (PP == kOnStart) {
-        PrintAt(m, kStartRow, kStartWordCol, 11, "iniziare");
-        PrintAt(m, kKeysRow, kLevelKeyCol, 11, "<  >=difficoltà");
-        PrintAt(m, kKeysRow, kEnterSignCol, 14, kEnterSign);
-      } else {
-        PrintAt(m, kStartRow, kStartWordCol, 11, "uscire  ");
-        PrintAt(m, kKeysRow, kLevelKeyCol, kDimmed, "<  >=difficoltà");
-        PrintAt(m, kKeysRow, kEnterSignCol, kDimmed, kEnterSign);
-      }
+      const bool on_start = PP == kOnStart;
+      PrintAt(m, kHintText, on_start ? texts.start_word : texts.leave_word);
+      PrintAt(m, on_start ? kHintText : kDimmed, texts.level_hint.rows.front());
+      for (const lang::Piece& key : texts.level_hint.marks) PrintAt(m, on_start ? kHintKey : kDimmed, key);
     }
     if (X == key::kEnter && PP == kOnStart) {
       if (++DIF == 4) DIF = 1;

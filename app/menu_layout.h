@@ -3,20 +3,19 @@
 // divider, the instructions and the choices on the right.
 #pragma once
 
+#include "lang/catalogue.h"
+
 namespace ostrel::menu_layout {
 
-// ---- The choices (text rows and columns) ----
-inline constexpr int kChoicesRow = 23;  // "Difficoltà:", the level, "Esci al DOS..", the cursor
-inline constexpr int kOnStart = 44;     // the cursor's column before "Difficoltà:"
-inline constexpr int kOnLeave = 78;     // the cursor's column after "Esci al DOS.."
-inline constexpr int kLevelCol = 58;
-inline constexpr int kKeysRow = 25;       // "< o >=seleziona  <  >=difficoltà"
-inline constexpr int kLevelKeyCol = 63;   // "<  >=difficoltà", dimmed on the leave choice
-inline constexpr int kEnterSignCol = 64;  // the Enter sign between its brackets
-inline constexpr int kStartRow = 26;      // "Premi <Spazio> per iniziare"
-inline constexpr int kStartWordCol = 67;  // "iniziare" or "uscire"
-inline constexpr int kSavedRow = 27;      // "<P>=Esegui partita salvata"
-inline constexpr int kSavedCol = 49;
+// ---- The choices (text rows and columns; the texts' own places are the catalogue's) ----
+inline constexpr int kChoicesRow =
+    lang::place::kChoicesRow;         // "Difficoltà:", the level, "Esci al DOS..", the cursor
+inline constexpr int kOnStart = 44;   // the cursor's column before "Difficoltà:"
+inline constexpr int kOnLeave = 78;   // the cursor's column after "Esci al DOS.."
+inline constexpr int kLevelCol = 58;  // the level digit, just after "Difficoltà:" in every language
+inline constexpr int kKeysRow = lang::place::kKeysRow;    // "< o >=seleziona  <  >=difficoltà"
+inline constexpr int kStartRow = lang::place::kStartRow;  // "Premi <Spazio> per iniziare"
+inline constexpr int kSavedRow = lang::place::kSavedRow;  // "<P>=Esegui partita salvata"
 
 // ---- Pixels ----
 inline constexpr int kDividerX = 331;  // the bar between the pictures and the texts (331 to 333)

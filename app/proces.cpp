@@ -17,12 +17,14 @@ namespace {
 
 constexpr int kBoxLeftCol = 32;
 constexpr int kBoxRightCol = 52;
-constexpr int kEntryCol = 34;
+constexpr int kEntryCol = lang::TextId("proc.slow").entry().place.col;  // both choices start here
 constexpr int kFONC = 3;           // background of the highlighted entry: cyan
 constexpr int kHighlightFg = 1;    // blue letters on it
 constexpr int kPlainFg = 15;       // the other entry: white on black
 constexpr std::int16_t kSlow = 1;  // "Lento o Dosbox..."
 constexpr std::int16_t kFast = 2;  // "Veloce .........."
+constexpr int kKeyText = 14;       // the key hints, yellow
+constexpr int kKeySign = 10;       // the keys in them, green
 constexpr const char* kChoiceFile = "proce.tip";
 
 // A box of double lines from column 32 to 52, three rows high inside.
@@ -44,11 +46,12 @@ int EntryRow(std::int16_t PROC) { return 2 * PROC + 8; }
 }  // namespace
 
 void PROCES(Machine& m, SharedSettings& settings) {
-  const std::array<std::string, 3> PRO = {"", "Lento o Dosbox...", "Veloce .........."};
+  const std::array<std::string, 3> PRO = {"", std::string(lang::Say("proc.slow")),
+                                          std::string(lang::Say("proc.fast"))};
   m.ClearScreen();
-  PrintAt(m, 2, 30, 10, "- Ostrel (Ver. 2.5) -");
-  PrintAt(m, 4, 29, 11, "Programma di Dervanti");
-  PrintAt(m, 6, 33, 14, "- Microprocessore -");
+  PrintAt(m, 10, Placed("proc.title"));
+  PrintAt(m, 11, Placed("proc.author"));
+  PrintAt(m, 14, Placed("proc.heading"));
 
   DrawBox(m, 9);
   DrawBox(m, 17);
@@ -56,11 +59,12 @@ void PROCES(Machine& m, SharedSettings& settings) {
   PrintAt(m, EntryRow(kFast), kEntryCol, kPlainFg, PRO[kFast]);
 
   // The key signs: the texts leave gaps between their angle brackets for them.
-  PrintAt(m, 18, 34, 14, "<  o  >=seleziona");
-  PrintAt(m, 20, 36, 14, "<  >=conferma");
-  PrintAt(m, 18, 35, 10, "↑");
-  PrintAt(m, 18, 39, 10, "↓");
-  PrintAt(m, 20, 37, 10, "◄┘");  // the Enter key
+  const lang::Laid select = lang::Lay("proc.select");
+  const lang::Laid confirm = lang::Lay("proc.confirm");
+  for (const lang::Laid* hint : {&select, &confirm})
+    for (const lang::Piece& row : hint->rows) PrintAt(m, kKeyText, row);
+  for (const lang::Laid* hint : {&select, &confirm})
+    for (const lang::Piece& key : hint->marks) PrintAt(m, kKeySign, key);
 
   std::string PROCE;
   {

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <vector>
+
 #include "app/intro.h"
 #include "app/menu.h"
 #include "app/proces.h"
@@ -11,11 +13,14 @@ namespace ostrel {
 void FINALE(Machine& m) {
   m.SetScreenMode(0);
   m.ClearScreen();
-  m.Locate(1, 1);
-  m.SetColor(15);  // the greeting is white (the text mode itself starts in light grey)
-  PrintHere(m, "Grazie per aver giocato ad ", false);
-  m.SetColor(14);
-  PrintHere(m, "Ostrel");
+  const lang::Place& at = lang::TextId("farewell").entry().place;
+  m.Locate(at.row, at.col);
+  // The greeting is white (the text mode itself starts in light grey), the game's name yellow.
+  const std::vector<lang::Run> runs = lang::Runs(lang::Say("farewell"));
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    m.SetColor(runs[i].marked ? 14 : 15);
+    PrintHere(m, runs[i].text, i + 1 == runs.size());
+  }
   m.SetColor(7);
   m.SoundTone(2200, 0.8);
   m.SoundTone(1100, 0.8);

@@ -23,9 +23,12 @@ constexpr float kSetBackZTER = 315000, kSetBackZLUN = 25000;
 constexpr std::int16_t kSetBackU = 74;
 constexpr std::int16_t kCellsGivenBack = 3;
 
-// A message frame three rows high (rows 9 to 11) from column c, n wide inside,
-// in the colour in force.
-void MessageFrame(Machine& m, int c, int n) { DoubleBox(m, 9, c, n, {""}); }
+// A message box three rows high, in the colour in force, as wide as its
+// language needs it.
+void MessageFrame(Machine& m, const lang::Box& box) {
+  const lang::LaidBox b = lang::LayBox(box);
+  DoubleBox(m, b.row, b.col, b.width, {""});
+}
 
 void Probe(Round& r, Table& buffer, int dx1, int dx2, int y) {
   const int x = r.J + kRocketBaseX;
@@ -37,19 +40,18 @@ void Wreck(Round& r, const char* picture) {
 }
 
 StepOutcome PlayAgain(Round& r) {
-  DOMINSER(r.m, {.row = kMessageRow, .col = 30, .colour = 15, .answer_colour = 12}, "Giochi Ancora?", "s",
-           "n", r.RISPCAR);
-  return r.RISPCAR == "n" ? StepOutcome::kLeave : StepOutcome::kEndRound;
+  return AskYesNo(r.m, "game.again", 15, 12, r.RISPCAR) ? StepOutcome::kEndRound : StepOutcome::kLeave;
 }
 
 StepOutcome Landing(Round& r) {
   Machine& m = r.m;
-  MessageFrame(m, 19, 37);
+  MessageFrame(m, lang::BoxNamed("landing"));
+  const lang::Laid landed = lang::Lay("game.landed");
   m.SetColor(14);
-  PrintAt(m, 10, 21, "Bravo!!!...,", true);
+  for (const lang::Piece& cheer : landed.marks) PrintAt(m, cheer, true);
   PrintAt(m, kPanelRow, kMoonDistanceCol, "0....", true);
   m.SetColor(10);
-  PrintAt(m, 10, 34, "sei arrivato sulla luna", true);
+  for (const lang::Piece& row : landed.rows) PrintAt(m, row, true);
   for (int hz = 100; hz <= 940; hz += 70) {
     m.SoundTone(hz, 2);
     m.SoundTone(1500 - hz, 2);
@@ -57,37 +59,39 @@ StepOutcome Landing(Round& r) {
   return PlayAgain(r);
 }
 
-// No lives left: the wreck flickers while the question waits for "s" or "n".
+// No lives left: the wreck flickers while the question waits for yes or no.
 StepOutcome GameOver(Round& r) {
   Machine& m = r.m;
+  const lang::Piece question = Placed("game.again");
+  const YesNo answers = Answers();
+  const int letters_col = question.col + TextWidth(question.text) + 2;  // after " ("
   PrintAt(m, kPanelRow, kLivesCol, "0", true);
   m.SetColor(15);
   PrintAt(m, kMessageRow, 16, Blanks(52), false);
-  PrintAt(m, kMessageRow, 30, "Giochi Ancora? ( / ):", false);
+  PrintAt(m, question.row, question.col, question.text + " ( / ):", false);
   m.SetColor(12);
-  PrintAt(m, kMessageRow, 46, "S", false);
-  PrintAt(m, kMessageRow, 48, "N", false);
+  PrintAt(m, question.row, letters_col, Upper(answers.yes), false);
+  PrintAt(m, question.row, letters_col + 2, Upper(answers.no), false);
   for (;;) {
     const std::string key = m.PollKey();
     Wreck(r, "coll3.grh");
     m.PlayMusic("P20");
     Wreck(r, "coll4.grh");
     m.PlayMusic("P20");
-    if (key == "n" || key == "N") return StepOutcome::kLeave;
-    if (key == "s" || key == "S") return StepOutcome::kEndRound;
+    if (answers.IsNo(key)) return StepOutcome::kLeave;
+    if (answers.IsYes(key)) return StepOutcome::kEndRound;
   }
 }
 
 StepOutcome Collision(Round& r) {
   Machine& m = r.m;
   m.SetColor(14);
-  MessageFrame(m, 28, 22);
-  m.Locate(10, 32);
-  if (r.TK == 0) {
-    PrintHere(m, "Collisione!!!...");
-  } else {
+  MessageFrame(m, lang::BoxNamed("collision"));
+  const lang::Piece what = Placed(r.TK == 0 ? lang::TextId("game.collision") : lang::TextId("game.too_fast"));
+  m.Locate(what.row, what.col);
+  PrintHere(m, what.text);
+  if (r.TK != 0) {
     // Touching the Moon too fast: back on the way, with some fuel given back.
-    PrintHere(m, "Troppo Veloce!!");
     r.CARB = static_cast<std::int16_t>(r.CARB - kCellsGivenBack);
     r.ZTER = kSetBackZTER;
     r.ZLUN = kSetBackZLUN;
@@ -127,9 +131,9 @@ StepOutcome FuelOut(Round& r) {
   if (r.CARB != kEmptyTank) return StepOutcome::kContinue;
   Machine& m = r.m;
   m.SetColor(12);
-  MessageFrame(m, 26, 24);
+  MessageFrame(m, lang::BoxNamed("fuel"));
   m.SetColor(14);
-  PrintAt(m, 10, 28, "Fine del Carburante!!!", true);
+  PrintAt(m, Placed("game.fuel_out"), true);
   for (int hz = 1200; hz >= 80; hz -= 80) {
     m.SoundTone(hz, 2);
     m.SoundTone(hz + 40, 2);

@@ -7,10 +7,10 @@
 #include "game/obstacles.h"
 #include "game/saved_round.h"
 #include "game/setup.h"
-#include "ui/picture.h"
 #include "store/saved_game.h"
 #include "ui/frames.h"
 #include "ui/key_names.h"
+#include "ui/picture.h"
 #include "ui/prompt.h"
 #include "ui/text.h"
 
@@ -54,12 +54,12 @@ void Save(Round& r) {
     r.ERRO = 0;
     r.COSALV = 1;
     m.SetColor(12);
-    PrintAt(m, kMessageRow, 14, "Operazione non consentita in partenza o atterraggio!!!", false);
+    PrintAt(m, Placed("game.save_refused"), false);
   }
   // Exactly at 4500 km the key does nothing at all.
   if (save_key && r.ZTER > kLeastSaveKm && r.BLSALV == 0) {
     SALVA(r);
-    PrintAt(m, kMessageRow, 16, "                 Partita salvata!                       ", false);
+    PrintAt(m, InField(lang::Lay("game.saved")), false);
     r.VALU = 1;
     ESIFILE(m, r.VALU, kFlagWrite);
     m.SoundTone(2000, 0.5);
@@ -232,15 +232,13 @@ StepOutcome FlightFrame(Round& r) {
   Save(r);
   if (IsPauseKey(r.X)) {
     PrintAt(m, kMessageRow, 14, Blanks(60), false);
-    PrintAt(m, kMessageRow, 26, "Premi un tasto per continuare!", false);
+    PrintAt(m, Placed("game.pause"), false);
     r.X = m.WaitKey();  // the key that ends the pause is this frame's key
     PrintAt(m, kMessageRow, 22, Blanks(40), false);
   }
   if (r.X == key::kEsc) {
     PrintAt(m, kMessageRow, 14, Blanks(55), false);
-    DOMINSER(m, {.row = kMessageRow, .col = 25, .colour = 15, .answer_colour = 10}, "Sicuro di voler uscire?",
-             "s", "n", r.RISPCAR);
-    if (r.RISPCAR == "s") return StepOutcome::kEndRound;
+    if (AskYesNo(m, "game.quit", 15, 10, r.RISPCAR)) return StepOutcome::kEndRound;
   }
 
   r.R = key::LastKeyChar(r.X);

@@ -6,8 +6,8 @@
 
 #include "game/obstacles.h"
 #include "game/setup.h"
-#include "ui/picture.h"
 #include "store/number_text.h"
+#include "ui/picture.h"
 #include "ui/text.h"
 
 namespace ostrel {
@@ -105,7 +105,7 @@ void LaunchSequence(Round& r) {
               r.FU == 1 ? "fuoco.grh" : "fuoco2.grh");
     }
     m.SetColor(12);
-    PrintAt(m, kPanelRow, kLivesLabelCol, "V=", false);
+    PrintAt(m, Placed("game.lives_label"), false);
     m.SetColor(14);
     PrintHere(m, PanelNumber(kLives));
     for (int c = -11; c <= -1; ++c) {

@@ -1,7 +1,9 @@
 #include "game/milestones.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/obstacles.h"
 #include "game/round_layout.h"
@@ -22,7 +24,6 @@ constexpr float kLandingAdvice = 330000, kMoonInView = 339900;
 // Landing is permitted below this speed, km/h.
 constexpr float kLandingSpeed = 100;
 
-constexpr int kBonusRow = 10, kBonusCol = 30;
 constexpr int kFirstMeteorHeight = 1, kLastMeteorHeight = 80;
 
 // The rising run of tones of a bonus: 100 to 1900 Hz in steps of 120.
@@ -53,63 +54,68 @@ void MeteorPhase(Round& r) {
   m.PlayMusic("O5L40A");
   r.JL = 1;
   PrintAt(m, kMessageRow, 14, Blanks(60), false);
-  PrintAt(m, kMessageRow, 22, "Si consiglia di spegnere il motore! <  >", false);
+  const lang::Laid advice = lang::Lay("game.engine_advice");
+  PrintAt(m, advice.rows.front(), false);
   m.SetColor(10);
   PrintAt(m, kLampRow, kGaugeCol, "█", true);
-  PrintAt(m, kMessageRow, 59, "F1", false);
+  for (const lang::Piece& key : advice.marks) PrintAt(m, key, false);
   for (std::size_t i = 1; i < r.UP.size() && static_cast<int>(i) <= r.shared.MAX; ++i) {
     r.UP[i] = 0;
     r.FA[i] = m.RandomWhole(kFirstMeteorHeight, kLastMeteorHeight);
   }
 }
 
-void FirstBonus(Round& r) {
+// "Bonus!!!..." followed by the lives it gives, the tones, and then as many
+// blanks as the longest of the bonus's texts takes.
+void Bonus(Round& r, lang::TextId lives_text, std::initializer_list<lang::TextId> every_lives_text) {
   Machine& m = r.m;
-  r.UG = 3;
-  PrintAt(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
-  if (r.NN > 1) {
-    PrintHere(m, "due Vite!!!");
-    r.NN = static_cast<std::int16_t>(r.NN - 2);
-  } else {
-    PrintHere(m, "una Vita!!!");
-    r.NN = static_cast<std::int16_t>(r.NN - 1);
-  }
+  const lang::Piece bonus = Placed("game.bonus");
+  PrintAt(m, bonus, false);
+  PrintHere(m, lang::Say(lives_text));
   BonusTones(m);
-  PrintAt(m, kBonusRow, kBonusCol, Blanks(22), true);
+  int widest = 0;
+  for (lang::TextId t : every_lives_text) widest = std::max(widest, TextWidth(lang::Say(t)));
+  PrintAt(m, bonus.row, bonus.col, Blanks(TextWidth(bonus.text) + widest), true);
   ShowLives(r);
 }
 
+void FirstBonus(Round& r) {
+  r.UG = 3;
+  const int lives = r.NN > 1 ? 2 : 1;
+  r.NN = static_cast<std::int16_t>(r.NN - lives);
+  Bonus(r, lives == 2 ? lang::TextId("game.bonus_two") : lang::TextId("game.bonus_one"),
+        {"game.bonus_one", "game.bonus_two"});
+}
+
 void SecondBonus(Round& r) {
-  Machine& m = r.m;
   r.JI = 1;
-  PrintAt(m, kBonusRow, kBonusCol, "Bonus!!!...", false);
-  const char* text = "una vita!!!";
+  lang::TextId text = "game.bonus2_one";
   int lives = 1;
   if (r.NN >= 6) {
-    text = "quattro vite!!!", lives = 4;
+    text = "game.bonus2_four", lives = 4;
   } else if (r.NN == 5) {
-    text = "tre vite!!!", lives = 3;
+    text = "game.bonus2_three", lives = 3;
   } else if (r.NN >= 2) {
-    text = "due vite!!!", lives = 2;
+    text = "game.bonus2_two", lives = 2;
   }
-  PrintHere(m, text);
   r.NN = static_cast<std::int16_t>(r.NN - lives);
-  BonusTones(m);
-  PrintAt(m, kBonusRow, kBonusCol, Blanks(26), true);
-  ShowLives(r);
+  Bonus(r, text, {"game.bonus2_one", "game.bonus2_two", "game.bonus2_three", "game.bonus2_four"});
 }
 
 void LandingAdvice(Round& r) {
   Machine& m = r.m;
   r.BLSALV = 1;
+  const lang::LaidBox box = lang::LayBox(lang::BoxNamed("advice"));
+  std::vector<std::string> rows;
+  for (const lang::Piece& row : lang::Lay("game.advice").whole)
+    rows.push_back(Blanks(row.col - box.FirstInside()) + row.text);
   m.SetColor(14);
-  DoubleBox(m, 8, 11, 52,
-            {" -- PER L'ATTERRAGGIO SI CONSIGLIA UNA VELOCITA' -- ",
-             "         -- NON SUPERIORE AI 50 KM ORARI --         "});
+  DoubleBox(m, box.row, box.col, box.width, rows);
   // The box stays while the note and two of its pauses play; the third holds
   // back the next sound of the flight.
   m.PlayMusic("O4C40P1P1P1");
-  for (int row = 8; row <= 11; ++row) PrintAt(m, row, 11, Blanks(54), true);
+  for (int row = box.row; row <= box.row + box.rows + 1; ++row)
+    PrintAt(m, row, box.col, Blanks(box.width + 2), true);
   m.SetColor(12);
   PrintAt(m, kLampRow, kGaugeCol, "█", true);
   r.JL = 2;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "lang/catalogue.h"
+
 namespace ostrel {
 
 // ---- The rocket (pixels) ----
@@ -26,9 +28,9 @@ inline constexpr int kRocketPictureWords =
 inline constexpr int kObstaclePictureWords = 400;  // clouds, meteors, rocks and magnets
 inline constexpr int kSmallPictureWords = 350;     // the landing flame and the Moon's tiles
 
-// ---- The instrument panel (text rows and columns) ----
-inline constexpr int kPanelRow = 22;    // speed, distances, lives, magnet indicator
-inline constexpr int kMessageRow = 24;  // hints and messages
+// ---- The instrument panel (text rows and columns; the texts' own places are the catalogue's) ----
+inline constexpr int kPanelRow = lang::place::kPanelRow;      // speed, distances, lives, magnet indicator
+inline constexpr int kMessageRow = lang::place::kMessageRow;  // hints and messages
 inline constexpr int kSpeedCol = 12;
 inline constexpr int kSpeedFieldEndCol = 18;  // the speed's blanks reach this column
 inline constexpr int kEarthDistanceCol = 39;
@@ -36,8 +38,8 @@ inline constexpr int kMoonDistanceCol = 63;
 inline constexpr int kLivesLabelCol = 73;
 inline constexpr int kLivesCol = 75;
 inline constexpr int kMagnetCol = 77;
-inline constexpr int kHintCol = 16;
-inline constexpr int kHintWidth = 52;
+inline constexpr int kHintCol = 16;    // the colour hint is wiped from here ...
+inline constexpr int kHintWidth = 52;  // ... over so many cells
 // The left panel: the engine lamp above the fuel gauge, in one column.
 inline constexpr int kGaugeCol = 2;
 inline constexpr int kLampRow = 3;

@@ -22,7 +22,7 @@ constexpr int kMaxUsedCellRow = kGaugeTopRow + kGaugeCells - 1;
 void DrawPanel(Round& r) {
   Machine& m = r.m;
   m.SetColor(14);
-  PrintAt(m, 13, kGaugeCol, "C");
+  PrintAt(m, Placed("game.fuel_label"));
   m.SetColor(12);
   PrintAt(m, kLampRow, kGaugeCol, "█");  // the engine lamp: red, the engine may not stop
   m.SetColor(14);
@@ -33,18 +33,19 @@ void DrawPanel(Round& r) {
   m.DrawLine(kProgressX, kProgressFootY, kProgressX, kProgressFootY - r.U, 2);
   m.DrawLine(kProgressX, kProgressFootY - r.U, kProgressX, kProgressFootY - r.U, 15);
   m.SetColor(10);
-  PrintAt(m, kPanelRow, 3, "Velocità:");
-  PrintAt(m, kPanelRow, 24, "Distanza Terra:       Km");
-  PrintAt(m, kPanelRow, 19, "Km/h");
+  PrintAt(m, Placed("game.speed_label"));
+  PrintAt(m, Placed("game.earth_label"));
+  PrintAt(m, Placed("game.speed_unit"));
   m.SetColor(14);
   PrintAt(m, kPanelRow, kEarthDistanceCol, "0-----");
   PrintAt(m, kPanelRow, kSpeedCol, "000--");
   m.SetColor(11);
-  PrintAt(m, kPanelRow, 49, "Distanza Luna:       Km", false);
+  PrintAt(m, Placed("game.moon_label"), false);
+  const lang::Laid hint = lang::Lay("game.colour_hint");
   m.SetColor(15);
-  PrintAt(m, kMessageRow, kHintCol, "Premi <     > per cambiare il colore delle maschere!", false);
+  PrintAt(m, hint.rows.front(), false);
   m.SetColor(10);
-  PrintAt(m, kMessageRow, 23, "Invio", false);
+  for (const lang::Piece& key : hint.marks) PrintAt(m, key, false);
   m.SetColor(14);
 }
 
@@ -82,7 +83,7 @@ void SetUpRound(Round& r) {
     r.MAMOX = kResumedHintFrames;
     m.SetColor(std::nullopt, kSkyBlack);
     m.SetColor(12);
-    PrintAt(m, kPanelRow, kLivesLabelCol, "V=");
+    PrintAt(m, Placed("game.lives_label"));
     m.SetColor(14);
     PrintAt(m, kPanelRow, kLivesCol, PanelNumber(static_cast<float>(kLives - r.NN)));
   }

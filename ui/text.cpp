@@ -37,6 +37,20 @@ void PrintAt(Machine& m, int row, int col, int fg, std::string_view utf8, bool l
 
 void PrintHere(Machine& m, std::string_view utf8, bool line_end) { m.PrintText(Cp437(utf8), line_end); }
 
+void PrintAt(Machine& m, const lang::Piece& p, bool line_end) { PrintAt(m, p.row, p.col, p.text, line_end); }
+
+void PrintAt(Machine& m, int fg, const lang::Piece& p, bool line_end) {
+  PrintAt(m, p.row, p.col, fg, p.text, line_end);
+}
+
+lang::Piece Placed(lang::TextId id) { return lang::Lay(id).whole.front(); }
+
+lang::Piece InField(const lang::Laid& t) {
+  const lang::Piece& p = t.whole.front();
+  return {p.row, t.first_col,
+          Blanks(p.col - t.first_col) + p.text + Blanks(t.last_col - p.col - TextWidth(p.text) + 1)};
+}
+
 int TextWidth(std::string_view utf8) { return static_cast<int>(Cp437(utf8).size()); }
 
 std::string Blanks(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
@@ -49,12 +63,12 @@ std::string NumberField(float v, int width, int least_blanks) {
   return field + Blanks(std::max(width - digits, least_blanks));
 }
 
-void DoubleBox(Machine& m, int row, int col, int width, std::initializer_list<std::string_view> inside,
+void DoubleBox(Machine& m, int row, int col, int width, const std::vector<std::string>& inside,
                std::optional<int> fg) {
   Piece(m, row, col, fg, Rule("╔", width, "╗"));
   int r = row;
-  for (std::string_view text : inside) {
-    std::string line = "║" + std::string(text);
+  for (const std::string& text : inside) {
+    std::string line = "║" + text;
     line += Blanks(width - TextWidth(text));
     Piece(m, ++r, col, fg, line + "║");
   }
