@@ -1,5 +1,6 @@
 #include "host/port_config.h"
 
+#include <cctype>
 #include <charconv>
 #include <functional>
 
@@ -17,6 +18,15 @@ std::optional<int> WholeNumber(std::string_view s, int lo, int hi) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
   return v;
+}
+
+// A language's code as locales write them: "en", "pt_BR", "en-GB.UTF-8".
+bool LooksLikeCode(std::string_view s) {
+  if (s.empty() || s.size() > 32) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != '@')
+      return false;
+  return true;
 }
 
 std::optional<bool> Flag(std::string_view s) {
@@ -79,6 +89,13 @@ const std::vector<Setting>& Settings() {
        },
        [](const PortConfig& c) { return std::optional<std::string>(ScalingName(c.scaling)); }},
       Switch("focus_pause", &PortConfig::focus_pause),
+      {"language",
+       [](PortConfig& c, std::string_view v) {
+         if (!LooksLikeCode(v)) return false;
+         c.language = std::string(v);
+         return true;
+       },
+       [](const PortConfig& c) { return c.language; }},
   };
   return settings;
 }

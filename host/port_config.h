@@ -9,6 +9,7 @@
 //   fullscreen=0            volume=25             mute=0
 //   scaling=fit             (fit: sharp fit to the window; integer: whole multiples only)
 //   focus_pause=1           (1: the game stands still while the window is in the background)
+//   language=en             the language the game speaks (none: the player's, from the environment)
 //
 // A key that is missing keeps its default; an unknown key is skipped (a newer
 // version may have written it). A line this version cannot make sense of is
@@ -40,6 +41,7 @@ struct PortConfig {
   bool mute = false;
   Scaling scaling = Scaling::kFit;
   bool focus_pause = true;
+  std::optional<std::string> language;  // a language's code, as the player wrote it
 
   bool operator==(const PortConfig&) const = default;
 };

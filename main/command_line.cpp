@@ -23,7 +23,8 @@ double TimeOfDay(const std::string& s) {
 
 // The program's own options, and those of both faces, in the order of the usage text.
 const OptionRow<Options> kProgramOptions[] = {
-    {"help", nullptr, For::kBoth, "print this text and end", [](Options& o, const std::string&) { o.help = true; }},
+    {"help", nullptr, For::kBoth, "print this text and end",
+     [](Options& o, const std::string&) { o.help = true; }},
     {"version", nullptr, For::kBoth, "print the game's version and end",
      [](Options& o, const std::string&) { o.version = true; }},
     {"dir", "DIR", For::kBoth,
@@ -37,6 +38,15 @@ const OptionRow<Options> kProgramOptions[] = {
      [](Options& o, const std::string&) { o.seed = false; }},
     {"time-of-day", "T", For::kBoth, "the clock's time of day at start: seconds or HH:MM:SS[.hh]",
      [](Options& o, const std::string& v) { o.time_of_day_s = TimeOfDay(v); }},
+    {"language", "CODE", For::kBoth,
+     "the language the game speaks (the list is below); default: the\n"
+     "window the player's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) where\n"
+     "the game speaks it, else Italian; headless Italian; a recording's own",
+     [](Options& o, const std::string& v) {
+       o.language = lang::LanguageOfCode(v);
+       if (!o.language || lang::CodeOf(*o.language) != v)
+         Refuse("language", "'" + v + "' is not a language the game speaks (" + lang::CodeList() + ")");
+     }},
     {"headless", nullptr, For::kBoth, "no window: virtual time, keys from a script",
      [](Options& o, const std::string&) { o.headless = true; }},
     {"text-dump", "T:FILE", For::kBoth,
@@ -72,7 +82,8 @@ Options ParseCommandLine(int argc, char** argv) {
 
 std::string UsageText() {
   Options o;
-  return UsageTextOf(Rows(o)) + "times (T) are machine seconds, at most " + MaxMachineSecondsText() + "\n" +
+  return UsageTextOf(Rows(o)) + "languages (CODE): " + lang::CodeList() + "\n" +
+         "times (T) are machine seconds, at most " + MaxMachineSecondsText() + "\n" +
          "exit status: 0 the program ended, 1 error stop shown, 2 the program did not run (command line,\n"
          "             key script, game folder) or an output was not written, 3 headless run ended\n"
          "             while the program ran, 4 no window\n";

@@ -11,6 +11,7 @@
 #include "faces/headless/headless_run.h"
 #include "faces/kit/options.h"
 #include "faces/sdl/sdl_run.h"
+#include "lang/language.h"
 
 namespace ostrel {
 
@@ -21,9 +22,10 @@ struct Options {
   std::optional<std::filesystem::path> dir;
   bool seed = true;
   std::optional<double> time_of_day_s;
-  std::vector<Capture> captures;  // the text dumps
-  HeadlessOptions run;            // the headless face's
-  WindowOptions window;           // the window's
+  std::optional<lang::Language> language;  // the language the game speaks
+  std::vector<Capture> captures;           // the text dumps
+  HeadlessOptions run;                     // the headless face's
+  WindowOptions window;                    // the window's
 };
 
 // Reads the command line. Throws UsageError.

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     return ostrel::kExitUsage;
   }
   start.time_of_day_s = o.time_of_day_s;
+  start.language = o.language;
   start.captures = std::move(o.captures);
   start.program = [](ostrel::Machine& m) { return ostrel::RunProgram(m); };
   if (o.headless) return ostrel::RunHeadless(o.run, std::move(start));

@@ -3,7 +3,7 @@
 # only what is missing (with sudo when not root). Extra package names given
 # as arguments are installed too (the further checks name what they need).
 set -euo pipefail
-packages=(build-essential cmake pkg-config gzip libsdl2-dev zlib1g-dev console-data libgtest-dev googletest
+packages=(build-essential cmake pkg-config gzip gettext libsdl2-dev zlib1g-dev console-data libgtest-dev googletest
           xvfb xauth xdotool x11-utils imagemagick python3 "$@")
 missing=()
 for p in "${packages[@]}"; do

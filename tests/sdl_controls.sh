@@ -2,16 +2,18 @@
 # The window's own controls, played with real key presses under a virtual X
 # server, and a recorded run replayed.
 #
-# Run 1 (recorded): a bad line of the settings file is skipped with one warning; the
-# player resizes the window, beeps the menu at three loudnesses (25%, two
+# Run 1 (recorded): the game speaks the player's language (LANGUAGE=en); a
+# bad line of the settings file is skipped with one warning; the player
+# resizes the window, beeps the menu at three loudnesses (25%, two
 # steps down, muted), takes two screenshots (F12, PrintScreen), starts a new
 # round and leaves it, resumes a saved round, switches to another window for
 # a while (the game must stand still and fall silent), saves, goes back to the
 # menu and closes the window. The settings file then holds the player's own
 # lines as they were, with only the changed settings' lines new.
 # Then the recording is replayed headless (same final text dump, same saved
-# game), and in the window (run 2), which must open as run 1 left it and end
-# by itself where run 1 was closed, with the same text dump and saved game.
+# game), and in the window (run 2, in a player's Italian environment), which
+# must open as run 1 left it, speak the recording's English, and end by
+# itself where run 1 was closed, with the same text dump and saved game.
 set -u
 export OSTREL_WINDOW_SUPPORT="$(cd "$(dirname "$0")" && pwd)/window_support.sh"
 binary=$1
@@ -27,8 +29,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   work=$1
-  "$0" --dir "$work/game" --window-width 640 --record "$work/rec.txt" --text-dump "end:$work/window.txt" \
-      >"$work/out1.txt" 2>&1 &
+  LANGUAGE=en "$0" --dir "$work/game" --window-width 640 --record "$work/rec.txt" \
+      --text-dump "end:$work/window.txt" >"$work/out1.txt" 2>&1 &
   pid=$!
   source "$OSTREL_WINDOW_SUPPORT"
   win=$(wait_for_window $pid) || exit 1
@@ -43,7 +45,7 @@ SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
   k minus; k KP_Subtract; sleep 0.3; k Return; sleep 0.8   # at 5%
   k F10; sleep 0.3; k Return; sleep 0.8; k F10   # muted, then back at 5%
   k F12; sleep 1.1; k Print; sleep 0.5           # two screenshots of the menu
-  k space; sleep 4; k Escape; sleep 0.5; k s; sleep 3.5   # a new round, left at once
+  k space; sleep 4; k Escape; sleep 0.5; k s; sleep 3.5   # a new round, left at once (S: yes in English too)
   k p; sleep 2; k Left; sleep 0.3                # the saved round, in flight
   other=$(xdotool search --name "^xmessage$" | head -n1)
   echo "away $(now)" >>"$work/times.txt"
@@ -73,7 +75,7 @@ for shot in $shots; do
     echo "$colours" | grep -qi "$c" || fail "screenshot $shot has no $c"
   done
 done
-grep -q 'paused' "$work/title_away.txt" || fail "the title did not say the game stood still: $(cat "$work/title_away.txt")"
+grep -q 'paused while in the background' "$work/title_away.txt" || fail "the title did not say the game stood still: $(cat "$work/title_away.txt")"
 
 # The settings as run 1 left them: the player's size and volume, the
 # command line's width not taken for the next run; the player's comment and
@@ -90,6 +92,8 @@ grep -q -E '^(mute|scaling|focus_pause|fullscreen)=' "$conf" && { cat "$conf"; f
 # no key of the port's own (volume, screenshot) in it.
 rec="$work/rec.txt"
 head -n1 "$rec" | grep -q '^# ostrel recording: time of day ' || fail "no time of day in the recording"
+sed -n 2p "$rec" | grep -qx '# ostrel recording: language en' || fail "the recording does not name its language"
+grep -q 'Press <Space> to start' "$work/window.txt" || { cat "$work/window.txt"; fail "run 1 did not end in English"; }
 tail -n1 "$rec" | grep -q '^# ostrel recording: window closed at ' || fail "no close in the recording"
 grep -q -E ' (-|F10|F12|chr:)' "$rec" && { cat "$rec"; fail "a key of the port reached the game"; }
 /usr/bin/python3 - "$rec" "$work/times.txt" <<'PY' || exit 1
@@ -167,7 +171,8 @@ done
 SDL_DISKAUDIOFILE="$work/audio2.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   work=$1
-  "$0" --dir "$work/replay" --replay "$work/rec.txt" --text-dump "end:$work/replay.txt" >"$work/out2.txt" 2>&1 &
+  LANGUAGE=it "$0" --dir "$work/replay" --replay "$work/rec.txt" --text-dump "end:$work/replay.txt" \
+      >"$work/out2.txt" 2>&1 &
   pid=$!
   source "$OSTREL_WINDOW_SUPPORT"
   win=$(wait_for_window $pid) || exit 1
@@ -181,7 +186,7 @@ SDL_DISKAUDIOFILE="$work/audio2.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
 ' "$binary" "$work" || fail "run 2"
 [ "$(cat "$work/status2.txt")" = 0 ] || { cat "$work/out2.txt"; fail "run 2 ended with status $(cat "$work/status2.txt")"; }
 grep -q 'Geometry: 800x600' "$work/geometry2.txt" || fail "run 2 did not open at run 1's size: $(cat "$work/geometry2.txt")"
-grep -q 'replay' "$work/title2.txt" || fail "the title does not say it is a replay"
+grep -q 'Ostrel - replay' "$work/title2.txt" || fail "the title does not say, in English, it is a replay: $(cat "$work/title2.txt")"
 grep -q 'skipped' "$work/out2.txt" && fail "run 2 found a bad line in the settings"
 cmp "$work/window.txt" "$work/replay.txt" || { diff "$work/window.txt" "$work/replay.txt" | head -20; fail "window replay: another final screen"; }
 for f in salva.dt confil.dt proce.tip masche.tip; do

@@ -136,8 +136,8 @@ std::string PlaceNote(const Entry& e) {
 
 std::string Template() {
   std::string out =
-      "# The texts of Ostrel: the template of every translation, po/LANG.po.\n"
-      "# Made from lang/catalogue.h by `cmake --build build --target pot`: do not edit.\n"
+      "# The texts of Ostrel, for translation (po/CODE.po); the template po/ostrel.pot\n"
+      "# is made from lang/catalogue.h by `cmake --build build --target pot`.\n"
       "# A text of the screen shows in code page 437 and keeps to its place (the\n"
       "# notes give it); between [ ] is a piece printed in a colour of its own,\n"
       "# between { } a word another text replaces, {} a number or a reason.\n"

@@ -11,7 +11,8 @@ std::span<const OptionRow<HeadlessOptions>> HeadlessOptionRows() {
   static const OptionRow<HeadlessOptions> rows[] = {
       {"keys", "FILE", For::kHeadless, "key script (lines of 'TIME KEY')",
        [](HeadlessOptions& o, const std::string& v) { o.keys = v; }},
-      {"screenshot", "T:FILE", For::kHeadless, "write the screen as PNG at machine time T (or 'end'); repeatable",
+      {"screenshot", "T:FILE", For::kHeadless,
+       "write the screen as PNG at machine time T (or 'end'); repeatable",
        [](HeadlessOptions& o, const std::string& v) {
          o.screenshots.push_back(CaptureOption(Capture::Kind::kPng, "screenshot", v));
        }},
@@ -35,6 +36,7 @@ int RunHeadless(HeadlessOptions& o, RunStart start) {
   if (until_closed) o.until = recording.closed_at;
   std::vector<Capture> captures = std::move(o.screenshots);
   for (Capture& c : start.captures) captures.push_back(std::move(c));
+  lang::Use(RunLanguage(start, recording, lang::kItalian));  // scripts and their outputs stay Italian
   HeadlessFace face(std::move(o.script.keys), std::move(captures), o.until);
   Machine m(face, start.game_dir);
   m.clock().SetStartTimeOfDay(time_of_day);

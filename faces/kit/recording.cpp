@@ -11,6 +11,7 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view kHeader = "# ostrel recording: time of day ";
+constexpr std::string_view kLanguage = "# ostrel recording: language ";
 constexpr std::string_view kClosed = "# ostrel recording: window closed at ";
 
 std::string Seconds(Time at) {
@@ -21,6 +22,11 @@ std::string Seconds(Time at) {
 }
 
 std::string_view FirstLine(std::string_view s) { return s.substr(0, s.find('\n')); }
+
+std::string_view SecondLine(std::string_view s) {
+  const std::size_t nl = s.find('\n');
+  return nl == std::string_view::npos ? std::string_view() : FirstLine(s.substr(nl + 1));
+}
 
 std::string_view LastLine(std::string_view s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
@@ -45,6 +51,11 @@ std::optional<double> NumberAfter(std::string_view line, std::string_view prefix
 RecordingInfo ReadRecordingInfo(std::string_view script) {
   RecordingInfo info;
   if (auto tod = NumberAfter(FirstLine(script), kHeader, ""); tod && *tod < 86400) info.time_of_day_s = tod;
+  if (std::string_view line = SecondLine(script); line.substr(0, kLanguage.size()) == kLanguage) {
+    line.remove_prefix(kLanguage.size());
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    info.language = std::string(line);
+  }
   if (auto at = NumberAfter(LastLine(script), kClosed, " s")) {
     // A replay stops at this moment, so it is bounded as every time of a script is.
     if (*at > kMaxMachineSeconds)
@@ -55,10 +66,10 @@ RecordingInfo ReadRecordingInfo(std::string_view script) {
   return info;
 }
 
-std::string RecordingHeader(double time_of_day_s) {
+std::string RecordingHeader(double time_of_day_s, std::string_view language) {
   char text[40];
   std::snprintf(text, sizeof text, "%.17g", time_of_day_s);  // exactly the same number read back
-  return std::string(kHeader) + text + "\n";
+  return std::string(kHeader) + text + "\n" + std::string(kLanguage) + std::string(language) + "\n";
 }
 
 std::string RecordingKeyLine(Time at, std::string_view key) {
@@ -71,8 +82,9 @@ std::string RecordingEndedLine(Time at) {
   return "# ostrel recording: the program ended at " + Seconds(at) + " s\n";
 }
 
-std::string RecordingFile(double time_of_day_s, std::string_view key_lines, Time end, bool window_closed) {
-  return RecordingHeader(time_of_day_s) + std::string(key_lines) +
+std::string RecordingFile(double time_of_day_s, std::string_view language, std::string_view key_lines,
+                          Time end, bool window_closed) {
+  return RecordingHeader(time_of_day_s, language) + std::string(key_lines) +
          (window_closed ? RecordingClosedLine(end) : RecordingEndedLine(end));
 }
 

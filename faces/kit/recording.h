@@ -1,15 +1,19 @@
 // A run recorded in the window is a key script of the headless face: every key
 // at the machine time the keyboard buffer took it in, named as a script names
 // it. Its first line tells the clock's time of day at the start, which seeds
-// the game's random numbers, so the same keys replay the same run:
+// the game's random numbers, and its second the language the game spoke, so
+// the same keys replay the same run:
 //
 //   # ostrel recording: time of day 45296
+//   # ostrel recording: language en
 //   1.203000000 Enter
 //   2.871500000 x
 //   # ostrel recording: window closed at 31.250000000 s
 //
 // A last line like the one above says the player closed the window at that
-// moment; a replay stops there too. Both lines are comments to the key script.
+// moment; a replay stops there too. These lines are comments to the key
+// script. A recording without a language line was made when the game spoke
+// Italian only.
 #pragma once
 
 #include <optional>
@@ -23,6 +27,7 @@ namespace ostrel {
 
 struct RecordingInfo {
   std::optional<double> time_of_day_s;  // from the first line
+  std::optional<std::string> language;  // from the second line: the language's code
   std::optional<Time> closed_at;        // from the last line
 };
 
@@ -31,7 +36,8 @@ struct RecordingInfo {
 // beyond kMaxMachineSeconds.
 RecordingInfo ReadRecordingInfo(std::string_view script);
 
-std::string RecordingHeader(double time_of_day_s);
+// The first two lines: the time of day and the language's code.
+std::string RecordingHeader(double time_of_day_s, std::string_view language);
 // "12.345678901 Up\n": the machine time to the nanosecond, then the key's name.
 std::string RecordingKeyLine(Time at, std::string_view key);
 std::string RecordingClosedLine(Time at);
@@ -40,7 +46,8 @@ std::string RecordingEndedLine(Time at);
 
 // The whole recording of a run: its header, the key lines, and how it ended
 // (the window closed, or the program ended) at machine time `end`.
-std::string RecordingFile(double time_of_day_s, std::string_view key_lines, Time end, bool window_closed);
+std::string RecordingFile(double time_of_day_s, std::string_view language, std::string_view key_lines,
+                          Time end, bool window_closed);
 
 // The key script's name of a key string: "Enter", "Up", "s", "chr:1", "scan:133".
 std::string KeyNameOf(std::string_view key);

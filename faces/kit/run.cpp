@@ -12,7 +12,19 @@ LoadedScript LoadKeyScript(const std::filesystem::path& path, const char* what) 
   if (!read)
     throw std::invalid_argument(std::string("cannot read the ") + what + " " + path.string() + ": " +
                                 Describe(read));
-  return {ParseKeyScript(read.bytes), ReadRecordingInfo(read.bytes)};
+  LoadedScript script{ParseKeyScript(read.bytes), ReadRecordingInfo(read.bytes)};
+  const std::optional<std::string>& code = script.recording.language;
+  if (code && !(lang::LanguageOfCode(*code) && lang::CodeOf(*lang::LanguageOfCode(*code)) == *code))
+    throw std::invalid_argument("the " + std::string(what) + " " + path.string() + " was played in '" +
+                                *code + "', a language this build does not speak (" + lang::CodeList() + ")");
+  return script;
+}
+
+lang::Language RunLanguage(const RunStart& start, const RecordingInfo& recording, lang::Language otherwise) {
+  if (start.language) return *start.language;
+  if (recording.language) return *lang::LanguageOfCode(*recording.language);
+  if (recording.time_of_day_s) return lang::kItalian;
+  return otherwise;
 }
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 #include "faces/kit/capture.h"
 #include "faces/kit/key_script.h"
 #include "faces/kit/recording.h"
+#include "lang/language.h"
 
 namespace ostrel {
 
@@ -19,17 +20,23 @@ using Program = std::function<int(Machine&)>;
 
 struct RunStart {
   std::filesystem::path game_dir;
-  std::optional<double> time_of_day_s;  // as the command line set it
-  std::vector<Capture> captures;        // the text dumps asked for
+  std::optional<double> time_of_day_s;     // as the command line set it
+  std::optional<lang::Language> language;  // as the command line set it
+  std::vector<Capture> captures;           // the text dumps asked for
   Program program;
 };
 
 // A key script read whole (--keys, --replay): its keys, and what a recording
-// says of its run. Throws std::invalid_argument saying what is wrong.
+// says of its run. Throws std::invalid_argument saying what is wrong (a
+// recording in a language this build does not speak, too).
 struct LoadedScript {
   std::vector<TimedKey> keys;
   RecordingInfo recording;
 };
 LoadedScript LoadKeyScript(const std::filesystem::path& path, const char* what);
+
+// The language a run speaks: the command line's; else a recording's (one that
+// names none was made when the game spoke Italian only); else `otherwise`.
+lang::Language RunLanguage(const RunStart& start, const RecordingInfo& recording, lang::Language otherwise);
 
 }  // namespace ostrel

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "pc/machine.h"
 #include "faces/kit/pace.h"
 #include "faces/kit/recording.h"
 #include "faces/kit/screenshot.h"
@@ -17,6 +16,8 @@
 #include "faces/sdl/sdl_pad.h"
 #include "faces/sdl/sdl_screen.h"
 #include "faces/sdl/sdl_speaker.h"
+#include "lang/language.h"
+#include "pc/machine.h"
 
 namespace ostrel {
 namespace {
@@ -95,7 +96,7 @@ struct SdlFace::Impl {
 
   void ShowTitle() {
     std::string title = "Ostrel";
-    if (replaying) title += " - replay";
+    if (replaying) title += " - " + std::string(lang::Say("window.replay"));
     if (!title_note.empty()) title += " - " + title_note;
     SDL_SetWindowTitle(screen.window(), title.c_str());
   }
@@ -112,13 +113,17 @@ struct SdlFace::Impl {
     volume_percent = std::clamp(volume_percent + step, 0, 100);
     mute = false;
     ApplyVolume();
-    Note("volume " + std::to_string(volume_percent) + "%");
+    Note(VolumeNote());
+  }
+
+  std::string VolumeNote() const {
+    return lang::Fill(lang::Say("window.volume"), std::to_string(volume_percent));
   }
 
   void ToggleMute() {
     mute = !mute;
     ApplyVolume();
-    Note(mute ? "sound off" : "volume " + std::to_string(volume_percent) + "%");
+    Note(mute ? std::string(lang::Say("window.muted")) : VolumeNote());
   }
 
   void Screenshot(const Machine& m) {
@@ -126,10 +131,10 @@ struct SdlFace::Impl {
     const auto path = WriteScreenshot(m, options.screenshot_dir, std::time(nullptr), error);
     if (path.empty()) {
       std::fprintf(stderr, "ostrel: %s\n", error.c_str());
-      Note("no screenshot");
+      Note(std::string(lang::Say("window.no_screenshot")));
     } else {
       std::fprintf(stderr, "ostrel: screenshot %s\n", path.string().c_str());
-      Note("screenshot taken");
+      Note(std::string(lang::Say("window.screenshot")));
     }
   }
 
@@ -177,7 +182,7 @@ struct SdlFace::Impl {
     speaker.Hold(true);
     repeat.ReleaseAll();
     const std::string note = title_note;
-    title_note = "paused while in the background";
+    title_note = lang::Say("window.paused");
     ShowTitle();
     SDL_Event e;
     for (;;) {

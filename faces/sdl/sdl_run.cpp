@@ -66,6 +66,17 @@ bool WriteRecording(const std::filesystem::path& path, const std::string& text) 
   return true;
 }
 
+// The language the player asked for: the remembered one, else the environment's.
+lang::Language WindowLanguage(const PortConfig& remembered) {
+  if (remembered.language) {
+    if (auto l = lang::LanguageOfCode(*remembered.language)) return *l;
+    std::fprintf(stderr,
+                 "ostrel: the remembered language '%s' is not one the game speaks (%s): using the player's\n",
+                 remembered.language->c_str(), lang::CodeList().c_str());
+  }
+  return lang::PlayersLanguage();
+}
+
 }  // namespace
 
 std::span<const OptionRow<WindowOptions>> WindowOptionRows() {
@@ -99,7 +110,8 @@ std::span<const OptionRow<WindowOptions>> WindowOptionRows() {
          if (v != "on" && v != "off") Refuse("focus-pause", "'" + v + "' is neither on nor off");
          o.focus_pause = v == "on";
        }},
-      {"record", "FILE", For::kWindow, "write the run's keys to FILE, a key script for --replay\n(or a headless run)",
+      {"record", "FILE", For::kWindow,
+       "write the run's keys to FILE, a key script for --replay\n(or a headless run)",
        [](WindowOptions& o, const std::string& v) { o.record = FileOption("record", v); }},
       {"replay", "FILE", For::kWindow, "play back a recorded run (Esc or closing the window stops it)",
        [](WindowOptions& o, const std::string& v) { o.replay = FileOption("replay", v); }},
@@ -121,7 +133,8 @@ void PrepareWindow(WindowOptions& o) {
 }
 
 int RunWindow(WindowOptions& o, RunStart start) {
-  const double time_of_day = start.time_of_day_s.value_or(o.replay_script.recording.time_of_day_s.value_or(LocalTimeOfDay()));
+  const double time_of_day =
+      start.time_of_day_s.value_or(o.replay_script.recording.time_of_day_s.value_or(LocalTimeOfDay()));
   SdlOptions s;
   s.settings = StartSettings(o);
   s.icon = o.icon;
@@ -139,6 +152,7 @@ int RunWindow(WindowOptions& o, RunStart start) {
       return kExitUsage;
     }
   }
+  lang::Use(RunLanguage(start, o.replay_script.recording, WindowLanguage(o.remembered)));
   s.screenshot_dir = ScreenshotFolder();
 
   std::string error;
@@ -160,8 +174,9 @@ int RunWindow(WindowOptions& o, RunStart start) {
     if (std::string why; !SavePortConfig(o.config_path, o.remembered, keep, why))
       std::fprintf(stderr, "ostrel: the window's settings are not remembered: %s\n", why.c_str());
   }
-  if (o.record && !WriteRecording(*o.record, RecordingFile(time_of_day, face->RecordedKeys(),
-                                                           m.clock().Now(), face->Closed())) &&
+  if (o.record &&
+      !WriteRecording(*o.record, RecordingFile(time_of_day, lang::CodeOf(lang::InForce()),
+                                               face->RecordedKeys(), m.clock().Now(), face->Closed())) &&
       status == kExitClean)
     status = kExitUsage;
   return status;
