@@ -2,7 +2,8 @@
 # Starts the real window under a virtual X server and plays it with real key
 # presses: the first screen must show in its colours, the window must have
 # its icon, the keys must lead through the title and the menu to the
-# farewell, and the sound device must receive the farewell's two tones. A
+# farewell, and the sound device must receive the farewell's two tones. The
+# remembered settings choose English over the environment's Italian. A
 # saved game that is a FIFO whose writer stays silent is the read's error stop
 # at once, not a window that hangs.
 set -u
@@ -13,9 +14,10 @@ rm -rf "$work" && mkdir -p "$work/game"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 export SDL_VIDEODRIVER=x11
 export XDG_CONFIG_HOME="$work/config"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+mkdir -p "$work/config/ostrel" && printf 'language=en\n' >"$work/config/ostrel/ostrel.conf"
+LANGUAGE=it xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
-  "$0" --dir "$1/game" --window-width 800 >"$1/out.txt" 2>&1 &
+  "$0" --dir "$1/game" --window-width 800 --text-dump "end:$1/end.txt" >"$1/out.txt" 2>&1 &
   pid=$!
   source "$OSTREL_WINDOW_SUPPORT"
   win=$(wait_for_window $pid) || exit 1
@@ -34,6 +36,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   status=$?
   [ $status -eq 0 ] || { echo "exit status $status"; cat "$1/out.txt"; exit 1; }
 ' "$binary" "$work" || exit 1
+grep -q '^Thanks for playing Ostrel' "$work/end.txt" || { echo "the farewell is not in English"; cat "$work/end.txt"; exit 1; }
+grep -qx 'language=en' "$work/config/ostrel/ostrel.conf" || { echo "the remembered language was lost"; exit 1; }
 # The first screen is the text screen with its light-green title on black.
 colours=$(convert "$work/shot.png" -format %c histogram:info:- )
 echo "$colours" | grep -qi '#000000' || { echo "no black in the window"; exit 1; }

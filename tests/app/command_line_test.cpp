@@ -45,6 +45,9 @@ TEST(CommandLine, BothFormsOfAValueAndTheEndOfOptions) {
   EXPECT_EQ(w.window.volume, 100);
   EXPECT_TRUE(w.window.fullscreen.value_or(false));
   EXPECT_EQ(Parse({"--headless", "--until", "1000000"}).run.until, FromSeconds(1e6));
+  EXPECT_EQ(Parse({"--language", "en"}).language, lang::LanguageOfCode("en"));
+  EXPECT_EQ(Parse({"--headless", "--language=it"}).language, lang::kItalian);
+  EXPECT_FALSE(Parse({"--headless"}).language) << "the face chooses";
 }
 
 TEST(CommandLine, RefusalsNameTheOptionAndTheReason) {
@@ -73,6 +76,9 @@ TEST(CommandLine, RefusalsNameTheOptionAndTheReason) {
       {{"--headless", "--text-dump", "3:"}, "expected TIME:FILE"},
       {{"--time-of-day", "24:00:00"}, "not a time of day"},
       {{"--time-of-day", "86400"}, "not a time of day"},
+      {{"--language", "fr"}, "--language: 'fr' is not a language the game speaks (it, en)"},
+      {{"--language", "en_GB"}, "'en_GB' is not a language the game speaks"},
+      {{"--language="}, "'' is not a language the game speaks"},
       {{"--dir"}, "--dir needs a value"},
       {{"--dir="}, "--dir: the folder's name is empty"},
       {{"--headless=yes"}, "--headless takes no value"},
@@ -113,7 +119,8 @@ TEST(CommandLine, KeyScriptTimesStayInsideTheLongestRun) {
 
 TEST(CommandLine, UsageListsEveryOptionByFace) {
   const std::string usage = UsageText();
-  for (const char* name : {"--dir DIR", "--headless", "--volume PERCENT", "--until T", "--sound-log FILE"})
+  for (const char* name : {"--dir DIR", "--headless", "--volume PERCENT", "--until T", "--sound-log FILE",
+                           "--language CODE", "languages (CODE): it, en"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   EXPECT_LT(usage.find("window only:"), usage.find("--fullscreen"));
   EXPECT_LT(usage.find("headless only:"), usage.find("--keys"));

@@ -31,7 +31,8 @@ TEST(PortConfig, ABadLineIsSkippedWithAWarningAndTheOthersKeepTheirValues) {
   // Comments, blanks round the '=', CR LF lines and a key of a newer version.
   PortConfig c = Parse(
       "# mine\r\n\r\n  volume = 60\r\nsparkle=3\nscaling=integer\nwindow_width=1280\n"
-      "window_height=960\nwindow_x=-20\nwindow_y=40\nfullscreen=1\nmute=1\nfocus_pause=0",
+      "window_height=960\nwindow_x=-20\nwindow_y=40\nfullscreen=1\nmute=1\nfocus_pause=0\nlanguage=pt_BR.UTF-"
+      "8",
       warnings);
   EXPECT_EQ(warnings, std::vector<std::string>{});
   EXPECT_EQ(c.volume, 60);
@@ -41,6 +42,7 @@ TEST(PortConfig, ABadLineIsSkippedWithAWarningAndTheOthersKeepTheirValues) {
   EXPECT_EQ(c.window_x, -20);
   EXPECT_EQ(c.window_y, 40);
   EXPECT_TRUE(c.fullscreen && c.mute && !c.focus_pause);
+  EXPECT_EQ(c.language, "pt_BR.UTF-8") << "kept as written, though the game may not speak it";
   EXPECT_EQ(Parse("", warnings), PortConfig{});
 
   // Each bad line on line 2, between two good ones.
@@ -60,6 +62,8 @@ TEST(PortConfig, ABadLineIsSkippedWithAWarningAndTheOthersKeepTheirValues) {
       {"window_width=100", "bad value '100' for window_width"},
       {"window_height=99999999999", "bad value '99999999999' for window_height"},
       {"window_x=40000", "bad value '40000' for window_x"},
+      {"language=", "bad value '' for language"},
+      {"language=en us", "bad value 'en us' for language"},
   };
   for (const auto& k : kBad) {
     c = Parse("volume=70\n" + std::string(k.line) + "\nscaling=integer\n", warnings);
