@@ -7,6 +7,7 @@ there for the next). Lines of a key script that start with "#=" say how the run
 is made (the game itself reads them as comments):
 
     #= time-of-day 10:00:00     the clock's time of day at start
+    #= language en              the language the game speaks (default: Italian)
     #= until 40                 end the run at machine time 40 s
     #= text 1.5 12 end          text dumps at these machine times
     #= screen 12 end            the screen's pixels at these times, as a digest
@@ -88,7 +89,7 @@ def png_pixels(path):
 
 
 def read_directives(keys_path):
-    opts = {"time-of-day": None, "until": None, "text": [], "screen": []}
+    opts = {"time-of-day": None, "language": None, "until": None, "text": [], "screen": []}
     with open(keys_path, encoding="utf-8") as f:
         for line in f:
             if not line.startswith("#="):
@@ -144,6 +145,8 @@ def play(ostrel, journey, out):
             cmd = [ostrel, "--headless", "--dir", game, "--keys", keys]
             if o["time-of-day"] is not None:
                 cmd += ["--time-of-day", o["time-of-day"]]
+            if o["language"] is not None:
+                cmd += ["--language", o["language"]]
             if o["until"] is not None:
                 cmd += ["--until", o["until"]]
             for t in o["text"]:
