@@ -5,6 +5,8 @@
 //   pause=T       stop the machine at machine time T seconds (the page can resume it)
 //   fast=1        do not hold machine time to real time
 //   tod=T         the clock's time of day at start, in seconds (default: the local time)
+// and, for players, lang=CODE, the language (page.js reads it, or the
+// browser's languages, and hands the game its choice).
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include "app/game_dir.h"
 #include "app/program.h"
 #include "faces/kit/key_script.h"
+#include "faces/kit/run.h"
+#include "lang/language.h"
 #include "pc/machine.h"
 #include "faces/web/web_face.h"
 
@@ -37,6 +41,16 @@ EM_JS(double, page_local_time_of_day, (), {
 });
 EM_JS(void, page_stopped, (int status, const char* message),
       { Module.ostrel.stopped(status, UTF8ToString(message)); });
+// The language the page chose, and whether its address named it.
+EM_JS(char*, page_language, (), {
+  var code = Module.ostrel.language;
+  var size = lengthBytesUTF8(code) + 1;
+  var text = _malloc(size);
+  stringToUTF8(code, text, size);
+  return text;
+});
+EM_JS(int, page_language_asked, (), { return Module.ostrel.languageAsked ? 1 : 0; });
+EM_JS(void, page_speaking, (const char* code), { Module.ostrel.speaking(UTF8ToString(code)); });
 
 // Mounts the browser's storage as the game folder and reads back what an
 // earlier visit kept there. From then on every file the game writes, renames
@@ -78,7 +92,7 @@ EM_ASYNC_JS(int, open_storage, (const char* dir_name), {
     if (stream && (stream.flags & 3) !== 0 && inside(stream.path)) page.storageDirty = true;
     return close.apply(FS, arguments);
   };
-  if (failed) page.storageFailed('the browser keeps no storage for this page');
+  if (failed) page.storageFailed(null);
   return failed ? 1 : 0;
 });
 EM_ASYNC_JS(void, flush_storage, (), { await Module.ostrel.flushStorage(); });
@@ -111,7 +125,20 @@ int main() {
   double time_of_day = 0;
   std::filesystem::path game_dir;
   try {
-    if (auto keys = Param("keys")) options.keys = ostrel::ParseKeyScript(*keys);
+    ostrel::RecordingInfo recording;
+    if (auto keys = Param("keys")) {
+      ostrel::LoadedScript script = ostrel::ReadKeyScript(*keys, "key script of the page's address");
+      options.keys = std::move(script.keys);
+      recording = script.recording;
+    }
+    // The page's choice, unless its keys were recorded in another language and the address named none.
+    char* chosen = page_language();
+    const ostrel::lang::Language page_choice = ostrel::lang::LanguageOfCode(chosen).value_or(ostrel::lang::kItalian);
+    std::free(chosen);
+    ostrel::RunStart start;
+    if (page_language_asked()) start.language = page_choice;
+    ostrel::lang::Use(ostrel::RunLanguage(start, recording, page_choice));
+    page_speaking(std::string(ostrel::lang::CodeOf(ostrel::lang::InForce())).c_str());
     if (auto pause = Param("pause")) {
       // A machine time like every other: from 0 to the longest run.
       try {

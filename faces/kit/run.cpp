@@ -12,11 +12,15 @@ LoadedScript LoadKeyScript(const std::filesystem::path& path, const char* what) 
   if (!read)
     throw std::invalid_argument(std::string("cannot read the ") + what + " " + path.string() + ": " +
                                 Describe(read));
-  LoadedScript script{ParseKeyScript(read.bytes), ReadRecordingInfo(read.bytes)};
+  return ReadKeyScript(read.bytes, std::string(what) + " " + path.string());
+}
+
+LoadedScript ReadKeyScript(std::string_view text, const std::string& what) {
+  LoadedScript script{ParseKeyScript(text), ReadRecordingInfo(text)};
   const std::optional<std::string>& code = script.recording.language;
   if (code && !(lang::LanguageOfCode(*code) && lang::CodeOf(*lang::LanguageOfCode(*code)) == *code))
-    throw std::invalid_argument("the " + std::string(what) + " " + path.string() + " was played in '" +
-                                *code + "', a language this build does not speak (" + lang::CodeList() + ")");
+    throw std::invalid_argument("the " + what + " was played in '" + *code +
+                                "', a language this build does not speak (" + lang::CodeList() + ")");
   return script;
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "faces/kit/capture.h"
@@ -34,6 +36,8 @@ struct LoadedScript {
   RecordingInfo recording;
 };
 LoadedScript LoadKeyScript(const std::filesystem::path& path, const char* what);
+// The same of a script's text.
+LoadedScript ReadKeyScript(std::string_view text, const std::string& what);
 
 // The language a run speaks: the command line's; else a recording's (one that
 // names none was made when the game spoke Italian only); else `otherwise`.

@@ -16,6 +16,11 @@ usage: browser_test.py SITE_DIR OSTREL_BINARY WORK_DIR
    key, idles on the menu without burning the processor, and once a round is
    under way its speaker is running and fed with the engine's tones. A broken
    key script in the page's address is reported on the page.
+4. The page's language: in a browser that prefers German, then British
+   English, the page and the game speak English (the canvas equals the
+   headless face's with --language en); the selector brings the page back in
+   Italian; keys recorded in Italian are replayed in Italian, and the page
+   follows the game.
 """
 import base64
 import os
@@ -26,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import zlib
 
 from selenium import webdriver
@@ -47,6 +53,10 @@ JOURNEY_END = 39.3
 RESUME = [(1, "Enter"), (3, "x"), (5, "p")]
 RESUME_SHOTS = [4.5, 9]
 RESUME_END = 9
+# The first screens and the menu, in English.
+LANGUAGE_KEYS = [(1, "Enter"), (3, "x")]
+LANGUAGE_SHOTS = [0.5, 5]
+LANGUAGE_END = 5
 
 failures = []
 
@@ -96,12 +106,13 @@ def read_png(path):
     return w, h, bytes(out)
 
 
-def headless(keys, shots, end, game_dir, name):
+def headless(keys, shots, end, game_dir, name, language="it"):
     """Runs the headless face with the keys; returns {time: PNG path}."""
     script = os.path.join(WORK, name + ".keys")
     with open(script, "w") as f:
         f.writelines("%s %s\n" % (t, k) for t, k in keys)
-    args = [BINARY, "--headless", "--dir", game_dir, "--time-of-day", "0", "--keys", script, "--until", str(end)]
+    args = [BINARY, "--headless", "--dir", game_dir, "--time-of-day", "0", "--keys", script, "--until", str(end),
+            "--language", language]
     pngs = {}
     for t in shots:
         pngs[t] = os.path.join(WORK, "%s-%s.png" % (name, t))
@@ -116,13 +127,15 @@ def free_port():
         return s.getsockname()[1]
 
 
-def browser(profile):
+def browser(profile, languages="it-IT,it"):
+    """A headless Chromium whose player prefers `languages`."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for a in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
               "--disable-component-update", "--disable-sync", "--window-size=1024,800",
-              "--user-data-dir=" + profile]:
+              "--user-data-dir=" + profile, "--lang=" + languages.split(",")[0]]:
         options.add_argument(a)
+    options.add_experimental_option("prefs", {"intl.accept_languages": languages})
     if os.getuid() == 0:
         options.add_argument("--no-sandbox")
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
@@ -175,6 +188,15 @@ def play_stopped(driver, keys, shots, pngs, label):
         if n + 1 == len(stops):
             break  # the page stays stopped there
         driver.execute_script("ostrel.resume(%r)" % stops[n + 1])
+
+
+def page_texts(driver):
+    """The language the game speaks, the page's, and its controls' texts."""
+    return driver.execute_script(
+        "return [ostrel.language(), document.documentElement.lang, document.getElementById('mute').textContent,"
+        " document.getElementById('fullscreen').textContent,"
+        " document.querySelector('[data-text=\"page.language\"]').textContent,"
+        " document.querySelector('[data-text=\"page.volume\"]').textContent]")
 
 
 def browser_cpu_seconds(profile):
@@ -286,6 +308,27 @@ def main():
                            "the end of a page with a broken key script", 10)
         check(stopped[0] == 2 and "unknown key name" in stopped[1],
               "a broken key script in the address stops the page with its reason (%r)" % stopped[1])
+        driver.quit()
+        driver = None
+
+        # ---- 4. the page's language ----
+        english = headless(LANGUAGE_KEYS, LANGUAGE_SHOTS, LANGUAGE_END, os.path.join(WORK, "english"), "english", "en")
+        driver = browser(tempfile.mkdtemp(prefix="ostrel-web-en-"), "de-DE,de,en-GB,en")
+        driver.get(url + "?tod=0&fast=1&pause=%s" % min([t for t, _ in LANGUAGE_KEYS] + LANGUAGE_SHOTS))
+        play_stopped(driver, LANGUAGE_KEYS, LANGUAGE_SHOTS, english, "in English")
+        check(page_texts(driver) == ["en", "en", "Sound: on", "Full screen", "Language", "Volume"],
+              "in a browser preferring German, then English, the page speaks English (%r)" % page_texts(driver))
+        driver.execute_script("var s = document.getElementById('language'); s.value = 'it';"
+                              "s.dispatchEvent(new Event('change'));")
+        wait_for(driver, "return location.search.indexOf('lang=it') >= 0 && window.ostrel && ostrel.paused()",
+                 "the page again in Italian")
+        check(page_texts(driver) == ["it", "it", "Audio: sì", "Schermo intero", "Lingua", "Volume"],
+              "the selector brings the page back in Italian (%r)" % page_texts(driver))
+        recorded = "# ostrel recording: time of day 0\n# ostrel recording: language it\n1 Enter\n"
+        driver.get(url + "?tod=0&fast=1&pause=2&keys=" + urllib.parse.quote(recorded))
+        wait_for(driver, "return ostrel.paused()", "its stop")
+        check(page_texts(driver)[:3] == ["it", "it", "Audio: sì"],
+              "keys recorded in Italian replay in Italian, and the page follows (%r)" % page_texts(driver))
     finally:
         if driver:
             driver.quit()

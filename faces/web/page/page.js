@@ -9,8 +9,43 @@
   const volumeSlider = document.getElementById("volume");
   const muteButton = document.getElementById("mute");
   const fullscreenButton = document.getElementById("fullscreen");
+  const languageSelector = document.getElementById("language");
 
-  const say = (text) => { statusLine.textContent = text; };
+  // ---- The page's language: the address's lang=, else the browser's, else the game's own ----
+  // The page's texts in every language the game speaks are OSTREL_TEXTS (texts.js, made from the
+  // game's catalogue); the game tells the page which one it speaks once it runs.
+  const codes = Object.keys(OSTREL_TEXTS);
+  const spoken = (wanted) => {  // "en", "en-GB", "EN_us.UTF-8": the code of the game's language, or null
+    if (!wanted) return null;
+    const full = wanted.toLowerCase().replace(/-/g, "_").split(/[.@]/)[0];
+    for (const form of [full, full.split("_")[0]]) {
+      const found = codes.find((c) => c.toLowerCase() === form);
+      if (found) return found;
+    }
+    return null;
+  };
+  const address = new URLSearchParams(location.search);
+  const asked = spoken(address.get("lang"));
+  let language = asked || (navigator.languages || [navigator.language]).map(spoken).find((c) => c) || codes[0];
+  const text = (name) => OSTREL_TEXTS[language][name] || OSTREL_TEXTS[codes[0]][name];
+  let status = { name: "page.loading", value: null };  // what the status line says, to say again in another language
+  const say = (name, value) => {
+    status = { name, value };
+    statusLine.textContent = name ? text(name).replace("{}", value === null ? "" : value) : "";
+  };
+  for (const code of codes) languageSelector.add(new Option(OSTREL_TEXTS[code]["language.name"], code));
+  const showTexts = () => {
+    document.documentElement.lang = language;
+    for (const e of document.querySelectorAll("[data-text]")) e.textContent = text(e.dataset.text);
+    muteButton.textContent = text(speaker.muted ? "page.sound_off" : "page.sound_on");
+    languageSelector.value = language;
+    say(status.name, status.value);
+  };
+  // Another language: the page comes again in it (the game folder stays in the browser's storage).
+  languageSelector.addEventListener("change", () => {
+    address.set("lang", languageSelector.value);
+    location.search = address.toString();
+  });
 
   // ---- The speaker: starts on the first key or click, as browsers require ----
   const speaker = {
@@ -32,7 +67,7 @@
       const connected = () => {
         this.send({ volume: this.volume(), clock: this.clock, items: this.pending });
         this.pending = [];
-        if (page.storageOk && page.stoppedWith === null) say("");
+        if (page.storageOk && page.stoppedWith === null) say(null);
       };
       if (this.context.audioWorklet) {
         this.context.audioWorklet.addModule("speaker.js").then(() => {
@@ -67,7 +102,7 @@
   volumeSlider.addEventListener("input", () => speaker.send({ volume: speaker.volume() }));
   muteButton.addEventListener("click", () => {
     speaker.muted = !speaker.muted;
-    muteButton.textContent = speaker.muted ? "Audio: no" : "Audio: sì";
+    muteButton.textContent = text(speaker.muted ? "page.sound_off" : "page.sound_on");
     speaker.send({ volume: speaker.volume() });
     muteButton.blur();
   });
@@ -86,6 +121,13 @@
     stoppedWith: null,    // the exit status once the program has ended
     storageDirty: false,
     storageOk: true,
+    language,                        // the page's choice, which the game speaks unless it replays a recording
+    languageAsked: asked !== null,   // chosen by the address's lang=
+    speaking(code) {                 // the game says which language it speaks
+      if (code === language || !OSTREL_TEXTS[code]) return;
+      language = code;
+      showTexts();
+    },
     show(heap, at, w, h, x, y, dw, dh) {  // the machine's screen; only x, y, dw, dh have changed
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
@@ -94,7 +136,8 @@
       context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, at, w * h * 4), w, h), 0, 0, x, y, dw, dh);
       if (page.firstFrameMs === null) {
         page.firstFrameMs = performance.now();
-        say(page.storageOk ? "Il suono parte col primo tasto." : "Questo browser non conserva i salvataggi.");
+        if (page.storageOk) say("page.sound_hint");
+        else if (status.name !== "page.no_storage_why") say("page.no_storage");
       }
     },
     tone: (start, end, freq) => speaker.tone(start, end, freq),
@@ -109,13 +152,14 @@
     },
     storageFailed(why) {
       page.storageOk = false;
-      say("Questo browser non conserva i salvataggi (" + why + ").");
+      if (why) say("page.no_storage_why", why);
+      else say("page.no_storage");
     },
     stopped(status, message) {  // the exit status of the program, as the desktop game's
       page.stoppedWith = status;
-      if (status === 0) say("Fine. Ricarica la pagina per giocare ancora.");
-      else if (status === 1) say("Il gioco si è fermato per un errore. Ricarica la pagina per giocare ancora.");
-      else say("Errore: " + message);
+      if (status === 0) say("page.ended");
+      else if (status === 1) say("page.error_stop");
+      else say("page.error", message);
     },
     flushStorage: async () => {},
   };
@@ -126,6 +170,7 @@
     page, speaker,
     time: () => page.time,
     keysSeen: () => keysSeen,
+    language: () => language,
     paused: () => page.paused,
     resume: (nextPauseS) => Module._ostrel_web_resume(nextPauseS === undefined ? -1 : nextPauseS),
     audio: () => ({ state: speaker.context ? speaker.context.state : "none", fed: speaker.fed, frames: speaker.frames }),
@@ -137,12 +182,14 @@
     },
   };
 
+  showTexts();
+
   window.Module = {
     ostrel: page,
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     setStatus: () => {},
-    onAbort: (what) => say("Errore: " + what),
+    onAbort: (what) => say("page.error", what),
   };
 })();
