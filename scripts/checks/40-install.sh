@@ -16,7 +16,7 @@ DESTDIR="$stage" cmake --install build --prefix /usr >"$work/install.log" || { c
 usr="$stage/usr"
 for f in bin/ostrel share/ostrel/razzo.grh share/ostrel/razzo.mtx share/ostrel/proce.tip \
          share/applications/ostrel.desktop share/metainfo/org.ostrel.ostrel.metainfo.xml \
-         share/man/man6/ostrel.6.gz share/doc/ostrel/README.md share/doc/ostrel/LICENSE \
+         share/man/man6/ostrel.6.gz share/man/it/man6/ostrel.6.gz share/doc/ostrel/README.md share/doc/ostrel/LICENSE \
          share/doc/ostrel/copyright share/doc/ostrel/docs/screens/menu.png; do
   [ -s "$usr/$f" ] || fail "the install lacks $f"
 done
@@ -36,6 +36,9 @@ appstreamcli validate --no-net "$usr/share/metainfo/org.ostrel.ostrel.metainfo.x
 warnings="$(MANWIDTH=80 man --warnings -l "$usr/share/man/man6/ostrel.6.gz" 2>&1 >"$work/man.txt")"
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 grep -q "EXIT STATUS" "$work/man.txt" || fail "the manual page does not render"
+warnings="$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$usr/share/man/it/man6/ostrel.6.gz" 2>&1 >"$work/man.it.txt")"
+[ -z "$warnings" ] || fail "the Italian manual page has warnings: $warnings"
+grep -q "STATO D'USCITA" "$work/man.it.txt" || fail "the Italian manual page does not render"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
 [ "$("$usr/bin/ostrel" --version)" = "ostrel $version" ] || fail "--version does not say ostrel $version"

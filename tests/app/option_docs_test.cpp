@@ -1,5 +1,5 @@
 // The options are documented where a player looks for them: --help (made
-// from the option table), the manual page's OPTIONS and the README's table
+// from the option table), the manual pages' OPTIONS (English and Italian) and the README's table
 // name the same long options, so an option added to the table and not to the
 // manual or the README is caught here.
 #include <gtest/gtest.h>
@@ -46,12 +46,16 @@ TEST(OptionDocs, HelpManualAndReadmeNameTheSameOptions) {
   const auto from_help = Names(help.out, std::regex(R"(^  --([a-z][a-z-]*))"));
   ASSERT_GE(from_help.size(), 10u) << help.out;
 
-  // In the manual each option heads a .TP entry: ".TP", then ".BI \-\-dir " DIR"".
-  std::string manual = Section(ReadFile(kSource / "packaging/ostrel.6.in"), ".SH OPTIONS", ".SH");
-  manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
-  manual = std::regex_replace(manual, std::regex(R"(\.TP\n)"), ".TP ");
-  const auto from_manual = Names(manual, std::regex(R"(^\.TP \.B[IR]? (?:-h ", " )?--([a-z][a-z-]*))"));
-  EXPECT_EQ(from_manual, from_help) << "the manual page's OPTIONS (packaging/ostrel.6.in) and --help differ";
+  // In the manuals each option heads a .TP entry: ".TP", then ".BI \-\-dir " DIR"".
+  for (const auto& [page, heading] :
+       {std::pair{"ostrel.6.in", ".SH OPTIONS"}, std::pair{"ostrel.it.6.in", ".SH OPZIONI"}}) {
+    std::string manual = Section(ReadFile(kSource / "packaging" / page), heading, ".SH");
+    manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+    manual = std::regex_replace(manual, std::regex(R"(\.TP\n)"), ".TP ");
+    const auto from_manual = Names(manual, std::regex(R"(^\.TP \.B[IR]? (?:-h ", " )?--([a-z][a-z-]*))"));
+    EXPECT_EQ(from_manual, from_help)
+        << "the manual page's options (packaging/" << page << ") and --help differ";
+  }
 
   const std::string readme = Section(ReadFile(kSource / "README.md"), "## Command line", "## ");
   const auto from_readme = Names(readme, std::regex(R"(^\| `--([a-z][a-z-]*))"));
