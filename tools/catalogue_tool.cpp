@@ -30,38 +30,8 @@ using namespace ostrel::lang;
 
 // ---- Quoting ----
 
-std::string PoQuoted(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// A gettext string, one quoted line per row of the text when it has several.
-std::string PoString(std::string_view keyword, std::string_view s) {
-  if (s.find('\n') == std::string_view::npos) return std::string(keyword) + " " + PoQuoted(s) + "\n";
-  std::string out = std::string(keyword) + " \"\"\n";
-  while (!s.empty()) {
-    const std::size_t at = s.find('\n');
-    const std::size_t end = at == std::string_view::npos ? s.size() : at + 1;
-    out += PoQuoted(s.substr(0, end)) + "\n";
-    s.remove_prefix(end);
-  }
-  return out;
-}
-
-// Quoted for C++ and for JavaScript alike: the UTF-8 stays as it is.
-std::string CQuoted(std::string_view s) {
+// Quoted as gettext, C++ and JavaScript all read it: the UTF-8 stays as it is.
+std::string Quoted(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') {
@@ -78,6 +48,19 @@ std::string CQuoted(std::string_view s) {
     }
   }
   return out + "\"";
+}
+
+// A gettext string, one quoted line per row of the text when it has several.
+std::string PoString(std::string_view keyword, std::string_view s) {
+  if (s.find('\n') == std::string_view::npos) return std::string(keyword) + " " + Quoted(s) + "\n";
+  std::string out = std::string(keyword) + " \"\"\n";
+  while (!s.empty()) {
+    const std::size_t at = s.find('\n');
+    const std::size_t end = at == std::string_view::npos ? s.size() : at + 1;
+    out += Quoted(s.substr(0, end)) + "\n";
+    s.remove_prefix(end);
+  }
+  return out;
 }
 
 int Count(std::string_view s, std::string_view what) {
@@ -256,16 +239,16 @@ int Compile(const std::string& cpp_path, const std::string& js_path,
       "namespace ostrel::lang::compiled {\n"
       "namespace {\n";
   for (std::size_t l = 1; l < codes.size(); ++l) {
-    cpp += "constexpr std::string_view kTexts_" + codes[l] + "[] = {\n";
+    cpp += "constexpr std::string_view kTexts" + std::to_string(l) + "[] = {  // " + codes[l] + "\n";
     for (std::size_t i = 0; i < texts[l].size(); ++i)
-      cpp += "    " + CQuoted(texts[l][i]) + ",  // " + std::string(kCatalogue[i].name) + "\n";
+      cpp += "    " + Quoted(texts[l][i]) + ",  // " + std::string(kCatalogue[i].name) + "\n";
     cpp += "};\n";
   }
   cpp += "}  // namespace\n\nconst int kLanguageCount = " + std::to_string(codes.size()) + ";\n";
   cpp += "const std::string_view kCodes[] = {";
-  for (std::size_t l = 0; l < codes.size(); ++l) cpp += (l ? ", " : "") + CQuoted(codes[l]);
+  for (std::size_t l = 0; l < codes.size(); ++l) cpp += (l ? ", " : "") + Quoted(codes[l]);
   cpp += "};\nconst std::string_view* const kTexts[] = {nullptr";
-  for (std::size_t l = 1; l < codes.size(); ++l) cpp += ", kTexts_" + codes[l];
+  for (std::size_t l = 1; l < codes.size(); ++l) cpp += ", kTexts" + std::to_string(l);
   cpp += "};\n\n}  // namespace ostrel::lang::compiled\n";
 
   std::string js =
@@ -274,10 +257,10 @@ int Compile(const std::string& cpp_path, const std::string& js_path,
       "\"use strict\";\n"
       "const OSTREL_TEXTS = {\n";
   for (std::size_t l = 0; l < codes.size(); ++l) {
-    js += "  " + CQuoted(codes[l]) + ": {\n";
+    js += "  " + Quoted(codes[l]) + ": {\n";
     for (std::size_t i = 0; i < texts[l].size(); ++i)
       if (kCatalogue[i].shown == Shown::kPage)
-        js += "    " + CQuoted(kCatalogue[i].name) + ": " + CQuoted(texts[l][i]) + ",\n";
+        js += "    " + Quoted(kCatalogue[i].name) + ": " + Quoted(texts[l][i]) + ",\n";
     js += "  },\n";
   }
   js += "};\n";

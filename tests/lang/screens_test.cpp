@@ -272,20 +272,7 @@ std::vector<Journey> Journeys() {
                {{7, Panel({{"game.fuel_out"}, {"game.again"}})}, {kAtTheEnd, {{"farewell"}}}}});
   // Far enough from the Moon that the colour hint of a resumed round has gone when it lands.
   j.push_back({"the landing",
-               SavedGameText({{"ZTER", "339750"},
-                              {"ZLUN", "250"},
-                              {"ZEL", "90"},
-                              {"KL", "10"},
-                              {"ZUC", ".01"},
-                              {"JL", "2"},
-                              {"PIU", "4"},
-                              {"UG", "3"},
-                              {"HI", "5"},
-                              {"KUN", "2"},
-                              {"JI", "1"},
-                              {"U", "79"},
-                              {"CARB", "1"}},
-                             3, kOutOfTheWay),
+               NearTheMoon("90", 250),
                std::string(kResume) + "48 {no}\n",
                {{46, Panel({{"game.landed"}, {"game.again"}})}, {kAtTheEnd, {{"farewell"}}}}});
   return j;

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "faces/headless/headless_face.h"
 #include "game/gioco.h"
 #include "game/obstacles.h"
 #include "game/round_state.h"
 #include "game/settings.h"
-#include "faces/headless/headless_face.h"
 #include "pc/machine.h"
 #include "support/pictures.h"
 #include "support/rig.h"
@@ -139,10 +139,10 @@ inline const std::map<std::string, std::string> kTopSpeed = {
 // Obstacles frozen while still invisible: nothing falls on the rocket.
 inline const std::map<std::string, std::vector<int>> kOutOfTheWay = {{"UP", {1, 1, 1}}};
 
-// Close to the Moon after the landing advice, slow.
-inline std::string NearTheMoon(const char* speed) {
-  return SavedGameText({{"ZTER", "339890"},
-                        {"ZLUN", "110"},
+// Close to the Moon after the landing advice, slow; `to_go` km from it.
+inline std::string NearTheMoon(const char* speed, int to_go = 110) {
+  return SavedGameText({{"ZTER", std::to_string(340000 - to_go)},
+                        {"ZLUN", std::to_string(to_go)},
                         {"ZEL", speed},
                         {"KL", "10"},
                         {"ZUC", ".01"},
