@@ -76,7 +76,7 @@ TEST(CommandLine, RefusalsNameTheOptionAndTheReason) {
       {{"--headless", "--text-dump", "3:"}, "expected TIME:FILE"},
       {{"--time-of-day", "24:00:00"}, "not a time of day"},
       {{"--time-of-day", "86400"}, "not a time of day"},
-      {{"--language", "fr"}, "--language: 'fr' is not a language the game speaks (it, en)"},
+      {{"--language", "xx"}, "--language: 'xx' is not a language the game speaks (it"},
       {{"--language", "en_GB"}, "'en_GB' is not a language the game speaks"},
       {{"--language="}, "'' is not a language the game speaks"},
       {{"--dir"}, "--dir needs a value"},
@@ -120,7 +120,7 @@ TEST(CommandLine, KeyScriptTimesStayInsideTheLongestRun) {
 TEST(CommandLine, UsageListsEveryOptionByFace) {
   const std::string usage = UsageText();
   for (const char* name : {"--dir DIR", "--headless", "--volume PERCENT", "--until T", "--sound-log FILE",
-                           "--language CODE", "languages (CODE): it, en"})
+                           "--language CODE", "languages (CODE): it, "})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   EXPECT_LT(usage.find("window only:"), usage.find("--fullscreen"));
   EXPECT_LT(usage.find("headless only:"), usage.find("--keys"));

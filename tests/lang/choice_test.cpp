@@ -45,12 +45,11 @@ TEST(LanguageOfARun, HeadlessItalianUnlessTheCommandLineOrTheRecordingSays) {
 
 TEST(LanguageOfARun, ARecordingInALanguageTheBuildLacksIsRefused) {
   TempDir dir;
-  WriteFile(dir.path() / "keys", "# ostrel recording: time of day 0\n# ostrel recording: language fr\n1 x\n");
+  WriteFile(dir.path() / "keys", "# ostrel recording: time of day 0\n# ostrel recording: language xx\n1 x\n");
   const auto run = RunOstrel("--headless --dir " + (dir.path() / "game").string() + " --keys " +
                              (dir.path() / "keys").string());
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.out.find("was played in 'fr', a language this build does not speak (it, en)"),
-            std::string::npos)
+  EXPECT_NE(run.out.find("was played in 'xx', a language this build does not speak (it, "), std::string::npos)
       << run.out;
 }
 
