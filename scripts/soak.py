@@ -6,7 +6,8 @@ Each session plays several runs on one game folder, so that what one run
 saves the next resumes: it starts fresh, or from one of the saved games of
 fuzz/corpus/saved-game (5000 km out, in the clouds, near the Moon), and its
 keys go through the processor screen, the title and the menu, then fly,
-save, pause, discard, leave and answer the questions at random. It fails
+save, pause, discard, leave and answer the questions at random, in Italian
+or, one session in three, in English. It fails
 when a run hangs (more than --timeout seconds of wall time), ends with a
 status other than 0 (the program ended) or 3 (the run's end time came
 first), stops on an error, or leaves a file that the next run cannot read
@@ -37,7 +38,7 @@ SAVES = os.path.join(HERE, "..", "fuzz", "corpus", "saved-game")
 
 # Keys of the game, weighted by how often a player presses them.
 KEYS = (["Up"] * 12 + ["Left", "Right"] * 10 + ["Down"] * 4 + ["Space"] * 5 + ["s"] * 5 + ["p"] * 3 +
-        ["r"] * 2 + ["n"] * 3 + ["Esc"] * 2 + ["Enter"] * 3 + ["F1", "F2"] + ["x", "1", "S", "N"])
+        ["r"] * 2 + ["n"] * 3 + ["Esc"] * 2 + ["Enter"] * 3 + ["F1", "F2"] + ["x", "1", "S", "N", "y", "Y"])
 
 
 def key_script(rng, length_s, resume=False):
@@ -66,13 +67,13 @@ class Failure(Exception):
     pass
 
 
-def run(binary, game, work, keys, until, timeout, time_of_day=0):
+def run(binary, game, work, keys, until, timeout, time_of_day=0, language="it"):
     keys_path = os.path.join(work, "keys.txt")
     dump = os.path.join(work, "end.txt")
     with open(keys_path, "w") as f:
         f.write(keys)
     cmd = [binary, "--headless", "--no-seed", "--dir", game, "--keys", keys_path, "--until", "%.3f" % until,
-           "--time-of-day", "%d" % time_of_day, "--text-dump", "end:" + dump]
+           "--time-of-day", "%d" % time_of_day, "--text-dump", "end:" + dump, "--language", language]
     try:
         p = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
@@ -87,14 +88,17 @@ def run(binary, game, work, keys, until, timeout, time_of_day=0):
     return machine_s, screen
 
 
-# What the runs went through, seen on the last screen of a run and in the files it left.
+# What the runs went through, seen on the last screen of a run (in either
+# language) and in the files it left.
+IN_FLIGHT = ("Distanza Terra", "Earth distance")
 STAGES = {
-    "a round in flight": lambda screen, files: "Distanza Terra" in screen,
+    "a round in flight": lambda screen, files: any(t in screen for t in IN_FLIGHT),
     "a saved game written": lambda screen, files: files["saved"],
     "a saved game discarded": lambda screen, files: files["discarded"],
     "a round resumed": lambda screen, files: files["resumed"],
-    "the game-over question": lambda screen, files: "Giochi Ancora?" in screen,
-    "the farewell": lambda screen, files: "Grazie per aver giocato" in screen,
+    "the game-over question": lambda screen, files: "Giochi Ancora?" in screen or "Play Again?" in screen,
+    "the farewell": lambda screen, files: "Grazie per aver giocato" in screen or "Thanks for playing" in screen,
+    "a run in English": lambda screen, files: files["english"],
 }
 
 
@@ -119,6 +123,7 @@ def session(args, index):
         subprocess.run([args.binary, "--headless", "--until", "0", "--dir", game], capture_output=True, check=False)
         saves = sorted(os.listdir(SAVES)) if os.path.isdir(SAVES) else []
         start = rng.choice(["fresh"] * 3 + saves + [name for name in saves if "crash" in name])
+        language = rng.choice(["it", "it", "en"])
         if start != "fresh":
             shutil.copy(os.path.join(SAVES, start), os.path.join(game, "salva.dt"))
             with open(os.path.join(game, "confil.dt"), "w") as f:
@@ -130,19 +135,20 @@ def session(args, index):
             # Now and then the keys stop long before the end: a round flies on
             # alone until it crashes, and the question after the last life waits.
             tail = rng.uniform(60, 240) if rng.random() < 0.3 else rng.uniform(0, 30)
-            s, screen = run(args.binary, game, work, keys, last + tail, args.timeout, rng.randrange(86400))
+            s, screen = run(args.binary, game, work, keys, last + tail, args.timeout, rng.randrange(86400), language)
             machine_s += s
             runs += 1
             check_files(game)
             save_after, flag_after = snapshot(game)
             files = {"saved": save_after != save_before, "discarded": flag_before == b"1\r\n" and flag_after == b"0\r\n",
                      "resumed": flag_before == b"1\r\n" and re.search(r"(?m)^[0-9.]+ p$", keys) is not None and
-                     "Distanza Terra" in screen}
+                     any(t in screen for t in IN_FLIGHT),
+                     "english": language == "en"}
             for name, test in STAGES.items():
                 if test(screen, files):
                     seen[name] = seen.get(name, 0) + 1
         # What the session left is read back: its settings, and its save resumed.
-        s, screen = run(args.binary, game, work, "0.5 Enter\n1.5 x\n3 p\n+2 Up\n", 8, args.timeout)
+        s, screen = run(args.binary, game, work, "0.5 Enter\n1.5 x\n3 p\n+2 Up\n", 8, args.timeout, 0, language)
         machine_s += s
         runs += 1
         return machine_s, runs, seen, None
