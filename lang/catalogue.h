@@ -122,10 +122,10 @@ inline constexpr Entry kCatalogue[] = {
            {.row = 6, .col = 33, .first_col = 1, .last_col = 80, .fit = kCentre},
            "The question of the screen: which processor does this computer have?"),
     Screen("proc.slow", "Lento o Dosbox...", {.row = 10, .col = 34, .first_col = 34, .last_col = 51},
-           "The first choice, in the upper box: a slow processor, or an emulator (DOSBox). Shown highlighted "
-           "when chosen: best as long as the other choice."),
+           "The first choice, in the upper box: a slow processor, or an emulator (DOSBox). It is highlighted "
+           "when chosen: best as wide as the other choice."),
     Screen("proc.fast", "Veloce ..........", {.row = 12, .col = 34, .first_col = 34, .last_col = 51},
-           "The second choice: a fast processor. Best as long as the first choice."),
+           "The second choice: a fast processor. Best as wide as the first choice."),
     Screen("proc.select", "<[↑] o [↓]>=seleziona",
            {.row = 18, .col = 34, .first_col = 33, .last_col = 51, .fit = kCentre},
            "In the lower box: the arrow keys, in green between the brackets, choose."),

@@ -124,7 +124,6 @@ Laid Lay(Language l, TextId id) {
     const Row& r = rows[k];
     const int row = at.row + static_cast<int>(k);
     const int w = Width(r.whole) + tail;
-    laid.width = std::max(laid.width, w);
     int col = at.col;
     if (at.fit == Fit::kRight) col = at.col + italian_width - w;
     if (at.fit == Fit::kCentre) col = at.col + FloorHalf(italian_width - w);

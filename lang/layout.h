@@ -30,7 +30,6 @@ struct Laid {
   std::optional<Piece> slot;  // the {word} another text replaces
   // Each row whole, marks and blanks included, from where it starts.
   std::vector<Piece> whole;
-  int width = 0;                    // cells of its widest row, the tail included
   int first_col = 0, last_col = 0;  // the columns it must keep within
 };
 
