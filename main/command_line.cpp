@@ -62,6 +62,7 @@ std::vector<BoundOption> Rows(Options& o) {
   BindOptions<Options>(kProgramOptions, o, rows);
   BindOptions(WindowOptionRows(), o.window, rows);
   BindOptions(HeadlessOptionRows(), o.run, rows);
+  BindOptions(VideoOptionRows(), o.video, rows);
   return rows;
 }
 
@@ -73,6 +74,7 @@ Options ParseCommandLine(int argc, char** argv) {
   const std::vector<bool> given = ReadOptions(argc, argv, rows, o.help);
   if (o.help || o.version) return o;
   CheckWindowOptions(o.window);
+  CheckVideoOptions(o.video);
   if (!o.headless)
     for (const Capture& c : o.captures)
       if (c.at) throw UsageError("--text-dump in the window is written at the end only ('end:FILE')");

@@ -11,6 +11,7 @@
 #include "faces/headless/headless_run.h"
 #include "faces/kit/options.h"
 #include "faces/sdl/sdl_run.h"
+#include "faces/video/video_file.h"
 #include "lang/language.h"
 
 namespace ostrel {
@@ -25,6 +26,7 @@ struct Options {
   std::optional<lang::Language> language;  // the language the game speaks
   std::vector<Capture> captures;           // the text dumps
   HeadlessOptions run;                     // the headless face's
+  VideoOptions video;                      // the video face's (headless)
   WindowOptions window;                    // the window's
 };
 

@@ -1,12 +1,13 @@
 // ostrel: fly a rocket from the Earth to the Moon.
 //
 // Without options the game opens its window. With --headless it runs on
-// virtual time with keys from a script, and writes screenshots, text dumps and
-// a sound log (see README.md). main() reads the command line once, makes the
+// virtual time with keys from a script, and writes screenshots, text dumps, a
+// sound log, the run's sound and a video of it (see README.md). main() reads the command line once, makes the
 // game folder ready and hands the game to the face asked for.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "app/game_dir.h"
 #include "app/program.h"
@@ -19,6 +20,7 @@ extern const std::uint32_t kWindowIcon[64 * 64];  // made by the picture tool fr
 int main(int argc, char** argv) {
   ostrel::Options o;
   ostrel::RunStart start;
+  std::unique_ptr<ostrel::VideoFile> video;
   try {
     o = ostrel::ParseCommandLine(argc, argv);
     if (o.help) {
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     }
     if (o.headless) {
       ostrel::PrepareHeadless(o.run);
+      video = ostrel::PrepareVideo(o.video);
+      o.run.render = video.get();
     } else {
       ostrel::PrepareWindow(o.window);
     }

@@ -4,6 +4,7 @@
 # as arguments are installed too (the further checks name what they need).
 set -euo pipefail
 packages=(build-essential cmake pkg-config gzip gettext libsdl2-dev zlib1g-dev console-data libgtest-dev googletest
+          libavcodec-dev libavformat-dev libavutil-dev ffmpeg
           xvfb xauth xdotool x11-utils imagemagick python3 "$@")
 missing=()
 for p in "${packages[@]}"; do

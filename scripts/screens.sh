@@ -4,8 +4,9 @@
 #   bash scripts/screens.sh --saved-game [NAME=VALUE...]   (prints a salva.dt)
 # PROGRAM defaults to build/ostrel, FOLDER to docs/screens. Each picture is
 # one short journey: a fresh game folder (with a saved game where the journey
-# starts far from the Earth), a key script, and the screenshot's time. Needs
-# ImageMagick (the game screen's pictures are shown with their rows doubled).
+# starts far from the Earth), a key script, and the screenshot's time; one is
+# a picture of a rendered video. Needs ImageMagick (the game screen's pictures
+# are shown with their rows doubled) and ffmpeg.
 set -euo pipefail
 # A saved game (salva.dt): 5000 km out in the meteor field at 542 km/h with
 # three obstacles, their kinds drawn from HI+1 to PIU+KUN when they come
@@ -69,6 +70,23 @@ shot() {
   fi
 }
 
+# from_video NAME TIME KEYS: the picture at TIME (a picture's own moment) of
+# the journey rendered as a video, as ffmpeg decodes it.
+from_video() {
+  local name=$1 time=$2 keys=$3
+  local dir="$work/$name"
+  mkdir -p "$dir/game"
+  printf '%b' "$keys" > "$dir/keys"
+  local frame until
+  frame=$(awk -v t="$time" 'BEGIN { printf "%d", t * 60 + 0.5 }')
+  until=$(awk -v t="$time" 'BEGIN { print t + 0.1 }')
+  (cd "$dir" && "$program" --headless --dir game --keys keys --until "$until" --video run.webm >/dev/null) || true
+  [ -s "$dir/run.webm" ] || { echo "screens: the video for $name.png was not made" >&2; exit 1; }
+  ffmpeg -v error -y -i "$dir/run.webm" -vf "select=eq(n\,$frame)" -frames:v 1 \
+    -sws_flags accurate_rnd+bitexact+full_chroma_int -pix_fmt rgb24 -flags +bitexact "$out/$name.png"
+  [ -s "$out/$name.png" ] || { echo "screens: $name.png was not drawn" >&2; exit 1; }
+}
+
 # To the menu: the slow processor, then any key on the title; "p" resumes
 # the saved game. The obstacles start near the bottom, so that they come
 # back at the top within a second; at 12000 km/h they fall 3 pixels a frame.
@@ -91,3 +109,4 @@ shot crash 15 "$resume" $fast
 shot moon 12 "$resume" ZTER=339950 ZLUN=50 ZEL=60 JL=2 UP=1 JI=1
 shot landing 14 "$resume" ZTER=339950 ZLUN=50 ZEL=60 JL=2 UP=1 JI=1
 shot farewell end "${menu}6 Right\n7 Space\n"
+from_video video 18.5 "${menu}6 Space\n"

@@ -77,6 +77,8 @@ def main():
                         if kind == "<":
                             if target.startswith("SDL") and my_name not in ("SDL face",):
                                 faults.append(f"{rel}:{n}: <{target}> belongs to the SDL face alone")
+                            if target.startswith(("libav", "libsw")) and my_name != "video face":
+                                faults.append(f"{rel}:{n}: <{target}> belongs to the video face alone")
                             continue
                         found = None
                         for base in (os.path.dirname(path), root, os.path.join(root, "tests")):

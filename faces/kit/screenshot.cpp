@@ -25,6 +25,35 @@ std::vector<std::uint32_t> ScreenshotPicture(const Machine& m) {
   return out;
 }
 
+WindowPicture::WindowPicture(int w, int h)
+    : w_(w),
+      h_(h),
+      area_(FitArea(w, h)),
+      out_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
+
+const std::vector<WindowPicture::Part>& WindowPicture::Update(const Machine& m) {
+  parts_.clear();
+  const std::vector<ShownPicture::Band>& bands = shown_.Update(m, false);  // whole the first time
+  if (shown_.width() != scale_.src_w() || shown_.height() != scale_.src_h())
+    scale_.Configure(shown_.width(), shown_.height(), area_.w, area_.h);
+  std::uint32_t* origin =
+      out_.data() + static_cast<std::size_t>(area_.y) * static_cast<std::size_t>(w_) + area_.x;
+  if (shown_.was_whole()) {
+    scale_.Scale(shown_.pixels(), 0, area_.h, 0, area_.w, origin, w_);
+    parts_.push_back(Part{0, h_, 0, w_});
+    return parts_;
+  }
+  for (const ShownPicture::Band& b : bands) {
+    Part p;
+    scale_.OutputRowsOf(b.y0, b.y1 - 1, p.y0, p.y1);
+    scale_.OutputColumnsOf(b.x0, b.x1 - 1, p.x0, p.x1);
+    if (p.y1 <= p.y0 || p.x1 <= p.x0) continue;
+    scale_.Scale(shown_.pixels(), p.y0, p.y1, p.x0, p.x1, origin, w_);
+    parts_.push_back(Part{p.y0 + area_.y, p.y1 + area_.y, p.x0 + area_.x, p.x1 + area_.x});
+  }
+  return parts_;
+}
+
 fs::path WriteScreenshot(const Machine& m, const fs::path& dir, std::time_t when, std::string& error) {
   std::error_code ec;
   fs::create_directories(dir, ec);

@@ -6,6 +6,8 @@
 // video files all carry the same samples.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 
@@ -64,5 +66,10 @@ class SpeakerSamples {
   double dc_ = 0;
   std::int64_t sounding_ = 0;
 };
+
+// A sample as 16-bit PCM, as a WAV file holds it.
+inline std::int16_t Pcm16(float sample) {
+  return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
 
 }  // namespace ostrel

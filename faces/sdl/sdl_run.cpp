@@ -111,7 +111,8 @@ std::span<const OptionRow<WindowOptions>> WindowOptionRows() {
          o.focus_pause = v == "on";
        }},
       {"record", "FILE", For::kWindow,
-       "write the run's keys to FILE, a key script for --replay\n(or a headless run)",
+       "write the run's keys to FILE, a key script for --replay\n"
+       "(or a headless run, which --video makes into a video)",
        [](WindowOptions& o, const std::string& v) { o.record = FileOption("record", v); }},
       {"replay", "FILE", For::kWindow, "play back a recorded run (Esc or closing the window stops it)",
        [](WindowOptions& o, const std::string& v) { o.replay = FileOption("replay", v); }},

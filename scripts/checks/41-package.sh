@@ -30,6 +30,8 @@ depends="$(field Depends)"
 for lib in libc6 libsdl2-2.0-0 zlib1g libstdc++6; do
   [[ ", $depends" == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
+# FFmpeg's libraries, loaded only for a video, are recommended rather than linked.
+[[ "$(field Recommends)" == *libavcodec* ]] || fail "Recommends lacks FFmpeg's libraries: $(field Recommends)"
 changelog="$(dpkg-parsechangelog -l packaging/changelog -S Version)"
 [ "$changelog" = "$version" ] || fail "packaging/changelog's newest entry is $changelog, the project is $version"
 

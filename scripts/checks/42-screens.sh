@@ -2,7 +2,7 @@
 # The README's pictures of every screen (docs/screens/) are those the game
 # draws now: each is drawn again and compared pixel by pixel.
 set -euo pipefail
-bash scripts/install-deps.sh imagemagick
+bash scripts/install-deps.sh imagemagick ffmpeg
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 bash scripts/screens.sh build/ostrel "$work"

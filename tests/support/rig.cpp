@@ -64,12 +64,15 @@ std::string Rig::Row(int row) const {
 }
 
 ProgramRun RunOstrel(const std::string& args, const std::string& env) {
+  return RunCommand(env + " " + std::string(OSTREL_BINARY) + " " + args + " 2>&1");
+}
+
+ProgramRun RunCommand(const std::string& command) {
   ProgramRun r;
-  const std::string cmd = env + " " + std::string(OSTREL_BINARY) + " " + args + " 2>&1 </dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
+  FILE* p = popen((command + " </dev/null").c_str(), "r");
   if (!p) return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) r.out += buf;
+  char buf[1 << 16];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
   const int raw = pclose(p);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return r;

@@ -66,6 +66,8 @@ struct ProgramRun {
 };
 // `env` is put before the command (e.g. "env -u DISPLAY").
 ProgramRun RunOstrel(const std::string& args, const std::string& env = "");
+// A shell command with no input: its status and its standard output, byte for byte.
+ProgramRun RunCommand(const std::string& command);
 
 // Another user of the machine, for files that are not the player's, and the
 // command put before the program to run it as that user.
