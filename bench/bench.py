@@ -3,7 +3,7 @@
 
     bench/bench.py [--build DIR] [--ostrel BINARY] [--runs N] [--only PART...] [--write FILE]
 
-PART is headless, window or sound (all three by default). Without a display
+PART is headless, window, sound or render (all four by default). Without a display
 the script starts itself again under xvfb-run. It prints one table per part,
 each figure as min / median / max over the runs, and with --write puts the
 tables, with the machine they were measured on, into FILE (the project keeps
@@ -20,6 +20,9 @@ them in docs/performance.md between the markers it finds there).
   sound     key press to sound: Enter in the menu sounds its tone; the time
             from the key to the tone's first sample handed to the sound device
             (SDL's disk driver), plus the device's own buffer
+  render    real runs rendered headless as videos (WebM, MP4, 1280x960) and as
+            WAV files: the machine seconds rendered in a second, and the files'
+            sizes (its own block in FILE, so that it can be measured alone)
 """
 
 import argparse
@@ -102,6 +105,14 @@ def prepare_dir(ostrel, base, files):
     return d
 
 
+def timed(args):
+    """Runs a program to its end: (real seconds, CPU seconds of it)."""
+    t0 = time.perf_counter()
+    p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(p.pid, 0)
+    return time.perf_counter() - t0, usage.ru_utime + usage.ru_stime
+
+
 def run_headless(ostrel, runs, work):
     rows = []
     for name, keys, until, files in HEADLESS_RUNS:
@@ -112,16 +123,48 @@ def run_headless(ostrel, runs, work):
         for _ in range(runs):
             d = prepare_dir(ostrel, work, files)
             time.sleep(0.1)
-            t0 = time.perf_counter()
-            p = subprocess.Popen([ostrel, "--headless", "--dir", d, "--keys", script, "--until", str(until)],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            _, _, usage = os.wait4(p.pid, 0)
-            real.append(time.perf_counter() - t0)
-            cpu.append(usage.ru_utime + usage.ru_stime)
+            r, c = timed([ostrel, "--headless", "--dir", d, "--keys", script, "--until", str(until)])
+            real.append(r)
+            cpu.append(c)
             shutil.rmtree(d, ignore_errors=True)
         med = statistics.median(real)
         rows.append((name, "%.0f" % until, spread(real, "%.3f"), spread(cpu, "%.3f"), "%.0f" % (until / med)))
     return ("Headless replays", ["run", "machine s", "real s", "CPU s", "times real time"], rows)
+
+
+# ---------------------------------------------------------------- renderings
+
+# name, key script, machine time the run ends at, files put in the game folder first
+RENDER_RUNS = [
+    ("launch (ramp to the clouds)", "0.5 Enter\n1 x\n2 Space\n", 20.0, {}),
+    ("a round at top speed, 3 obstacles, first 60 s", "0.5 Enter\n1 x\n2 p\n" + up_presses(3, 60, 0.5), 60.0,
+     {"salva.dt": saved_round(), "confil.dt": "1\r\n"}),
+]
+RENDER_OUTPUTS = [("WebM video (VP9, Opus)", ["--video", "run.webm"]), ("MP4 video (H.264, AAC)", ["--video", "run.mp4"]),
+                  ("WAV file", ["--wav", "run.wav"])]
+
+
+def run_render(ostrel, runs, work):
+    rows = []
+    for name, keys, until, files in RENDER_RUNS:
+        script = os.path.join(work, "run.keys")
+        with open(script, "w") as f:
+            f.write(keys)
+        for output, options in RENDER_OUTPUTS:
+            real, cpu, size = [], [], []
+            for _ in range(runs):
+                d = prepare_dir(ostrel, work, files)
+                out = os.path.join(work, options[1])
+                r, c = timed([ostrel, "--headless", "--dir", d, "--keys", script, "--until", str(until), options[0],
+                              out])
+                real.append(r)
+                cpu.append(c)
+                size.append(os.path.getsize(out) / 1e6 if os.path.exists(out) else 0)
+                shutil.rmtree(d, ignore_errors=True)
+            rows.append((name, output, "%.0f" % until, spread(real, "%.2f"), spread(cpu, "%.2f"),
+                         "%.1f" % (until / statistics.median(real)), "%.1f" % statistics.median(size)))
+    return ("Rendering a run (the video 1280 x 960, 60 pictures a second)",
+            ["run", "output", "machine s", "real s", "CPU s", "machine s a second", "MB"], rows)
 
 
 # ---------------------------------------------------------------- the window
@@ -396,9 +439,11 @@ def machine_text(ostrel):
     sdl = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=True).stdout.strip()
     mesa = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "libgl1-mesa-dri"], capture_output=True,
                           text=True).stdout.strip()
-    return ("Measured %s UTC on %s; %s %s; SDL %s, Mesa %s (llvmpipe under Xvfb); commit %s."
+    ffmpeg = subprocess.run(["pkg-config", "--modversion", "libavcodec"], capture_output=True,
+                            text=True).stdout.strip()
+    return ("Measured %s UTC on %s; %s %s; SDL %s, Mesa %s (llvmpipe under Xvfb), libavcodec %s; commit %s."
             % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), cpu, platform.system(), platform.release(),
-               sdl or "?", mesa or "?", commit or "?"))
+               sdl or "?", mesa or "?", ffmpeg or "?", commit or "?"))
 
 
 def main():
@@ -407,10 +452,10 @@ def main():
     ap.add_argument("--ostrel", help="the program to measure (default: BUILD/ostrel)")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=4.0, help="time spent on each screen of the window")
-    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound"])
+    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound", "render"])
     ap.add_argument("--write", help="put the tables into this file")
     args = ap.parse_args()
-    parts = args.only or ["headless", "window", "sound"]
+    parts = args.only or ["headless", "window", "sound", "render"]
     ostrel = os.path.abspath(args.ostrel or os.path.join(args.build, "ostrel"))
     first_picture = os.path.join(args.build, "bench", "ostrel_first_picture")
     if ("window" in parts or "sound" in parts) and not os.environ.get("DISPLAY"):
@@ -427,20 +472,32 @@ def main():
         if "sound" in parts:
             tables.append(run_sound(ostrel, first_picture, args.runs, work))
             print(table_text(*tables[-1]), flush=True)
+        if "render" in parts:
+            rendered = run_render(ostrel, max(1, args.runs // 2 + 1), work)
+            print(table_text(*rendered), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     machine = machine_text(ostrel)
     print(machine)
     if args.write:
-        text = "\n".join(table_text(*t) for t in tables) + "\n" + machine + "\n"
-        begin, end = "<!-- bench: begin -->", "<!-- bench: end -->"
-        old = open(args.write).read() if os.path.exists(args.write) else ""
-        if begin in old and end in old:
-            new = old[:old.index(begin) + len(begin)] + "\n" + text + old[old.index(end):]
-        else:
-            new = old + "\n" + begin + "\n" + text + end + "\n"
-        with open(args.write, "w") as f:
-            f.write(new)
+        blocks = [("bench", tables)]
+        if "render" in parts:
+            blocks.append(("bench render", [rendered]))
+        for block, block_tables in blocks:
+            if block_tables:
+                write_block(args.write, block, "\n".join(table_text(*t) for t in block_tables) + "\n" + machine + "\n")
+
+
+def write_block(path, block, text):
+    """Puts `text` between the file's markers of `block`, or at its end."""
+    begin, end = "<!-- %s: begin -->" % block, "<!-- %s: end -->" % block
+    old = open(path).read() if os.path.exists(path) else ""
+    if begin in old and end in old:
+        new = old[:old.index(begin) + len(begin)] + "\n" + text + old[old.index(end):]
+    else:
+        new = old + "\n" + begin + "\n" + text + end + "\n"
+    with open(path, "w") as f:
+        f.write(new)
 
 
 if __name__ == "__main__":

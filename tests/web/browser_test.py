@@ -25,7 +25,6 @@ usage: browser_test.py SITE_DIR OSTREL_BINARY WORK_DIR
 import base64
 import os
 import shutil
-import socket
 import struct
 import subprocess
 import sys
@@ -34,10 +33,10 @@ import time
 import urllib.parse
 import zlib
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+
+from chromium import browser, serve, wait_for
 
 SITE, BINARY, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -121,36 +120,6 @@ def headless(keys, shots, end, game_dir, name, language="it"):
     return pngs
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def browser(profile, languages="it-IT,it"):
-    """A headless Chromium whose player prefers `languages`."""
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for a in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", "--window-size=1024,800",
-              "--user-data-dir=" + profile, "--lang=" + languages.split(",")[0]]:
-        options.add_argument(a)
-    options.add_experimental_option("prefs", {"intl.accept_languages": languages})
-    if os.getuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-def wait_for(driver, script, what, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.02)
-    raise RuntimeError("the page never got to: " + what)
-
-
 def canvas(driver):
     p = driver.execute_script("return ostrel.pixels()")
     rgba = base64.b64decode(p["rgba"])
@@ -226,19 +195,8 @@ def browser_cpu_seconds(profile):
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     os.makedirs(WORK)
-    port = free_port()
-    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                               "--directory", SITE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    url = "http://127.0.0.1:%d/index.html" % port
-    deadline = time.time() + 10
-    while True:
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=1).close()
-            break
-        except OSError:
-            if time.time() > deadline:
-                raise
-            time.sleep(0.05)
+    server, address = serve(SITE)
+    url = address + "/index.html"
     profile = tempfile.mkdtemp(prefix="ostrel-web-")
     driver = None
     try:
