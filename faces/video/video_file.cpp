@@ -444,6 +444,8 @@ std::unique_ptr<VideoFile> VideoFile::Open(const std::filesystem::path& file, in
     return nullptr;
   }
   d->window = std::make_unique<WindowPicture>(width, height);
+  // Black until the screen is first shown whole.
+  ToYuv(d->window->pixels(), width, 0, height, 0, width, d->picture);
 
   d->format->pb = OpenCursor(&d->bytes, true);
   if (!d->format->pb) {

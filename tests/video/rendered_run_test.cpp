@@ -240,11 +240,16 @@ TEST(RenderedRun, AVideoIsTheRunAsTheWindowShowsAndPlaysIt) {
                  {"run.mp4", "h264", "aac", 960, 540, false}};  // wider than 4:3: black at the sides
   for (const auto& f : formats) {
     SCOPED_TRACE(f.file);
-    const auto r = Render(
-        "--video {}" + std::string(f.file) + (f.w == kDefaultVideoWidth ? "" : " --video-size 960x540"),
-        f.on_a_terminal);
+    const std::string options =
+        "--video {}" + std::string(f.file) + (f.w == kDefaultVideoWidth ? "" : " --video-size 960x540");
+    const auto r = Render(options, f.on_a_terminal);
     ASSERT_NE(r->run.out.find("run ended at 4.500000 s with status 0"), std::string::npos) << r->run.out;
     const fs::path video = r->Path(f.file);
+    if (!f.on_a_terminal) {
+      // The same run again gives the same file, byte for byte.
+      EXPECT_TRUE(ReadFile(Render(options)->Path(f.file)) == ReadFile(video))
+          << "the second rendering differs";
+    }
 
     // A line tells how far a long rendering has got, on a terminal only.
     const bool progress = r->run.out.find("ostrel: rendering: ") != std::string::npos;
