@@ -17,6 +17,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -123,7 +124,11 @@ using WriteBuffer = std::uint8_t*;
 int WriteAt(void* opaque, WriteBuffer buf, int n) {
   Cursor& c = *static_cast<Cursor*>(opaque);
   const std::size_t at = static_cast<std::size_t>(c.pos);
-  if (c.bytes->size() < at + static_cast<std::size_t>(n)) c.bytes->resize(at + static_cast<std::size_t>(n));
+  try {
+    if (c.bytes->size() < at + static_cast<std::size_t>(n)) c.bytes->resize(at + static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    return AVERROR(ENOMEM);  // nothing may be thrown through FFmpeg's own code
+  }
   std::memcpy(c.bytes->data() + at, buf, static_cast<std::size_t>(n));
   c.pos += n;
   return n;
