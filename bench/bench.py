@@ -105,6 +105,13 @@ def prepare_dir(ostrel, base, files):
     return d
 
 
+def key_script(work, keys):
+    script = os.path.join(work, "run.keys")
+    with open(script, "w") as f:
+        f.write(keys)
+    return script
+
+
 def timed(args):
     """Runs a program to its end: (real seconds, CPU seconds of it)."""
     t0 = time.perf_counter()
@@ -116,9 +123,7 @@ def timed(args):
 def run_headless(ostrel, runs, work):
     rows = []
     for name, keys, until, files in HEADLESS_RUNS:
-        script = os.path.join(work, "run.keys")
-        with open(script, "w") as f:
-            f.write(keys)
+        script = key_script(work, keys)
         real, cpu = [], []
         for _ in range(runs):
             d = prepare_dir(ostrel, work, files)
@@ -147,9 +152,7 @@ RENDER_OUTPUTS = [("WebM video (VP9, Opus)", ["--video", "run.webm"]), ("MP4 vid
 def run_render(ostrel, runs, work):
     rows = []
     for name, keys, until, files in RENDER_RUNS:
-        script = os.path.join(work, "run.keys")
-        with open(script, "w") as f:
-            f.write(keys)
+        script = key_script(work, keys)
         for output, options in RENDER_OUTPUTS:
             real, cpu, size = [], [], []
             for _ in range(runs):
