@@ -1,13 +1,11 @@
 #include "app/game_dir.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
 #include "host/file_io.h"
+#include "host/system.h"
 #include "host/user_folders.h"
 
 #ifndef OSTREL_DATA_FROM_BIN
@@ -37,10 +35,6 @@ bool HoldsGameFiles(const fs::path& dir) {
   return fs::exists(dir / "proce.tip", ec) && fs::exists(dir / "razzo.grh", ec);
 }
 
-// Whether the game can keep its settings and saved game in `dir`: it writes
-// a temporary file next to each one and renames it over the old one.
-bool CanWriteIn(const fs::path& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
-
 // Why the current folder, which holds the game's files, is not the game's
 // own folder (" belongs to another user", ...); "" when it is. A folder that
 // others may write, or that holds another user's files, may have been laid
@@ -49,19 +43,7 @@ bool CanWriteIn(const fs::path& dir) { return ::access(dir.c_str(), W_OK | X_OK)
 std::string WhyNotTheGameFolder(const fs::path& here, const fs::path& shipped) {
   std::error_code ec;
   if (fs::equivalent(here, shipped, ec)) return " holds the game's installed files";
-  const uid_t me = ::geteuid();
-  struct stat st {};
-  if (::stat(here.c_str(), &st) != 0 || st.st_uid != me) return " belongs to another user";
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return " may be written by other users";
-  std::string others;  // the first by name of the files that are not the player's
-  for (fs::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
-    struct stat file {};
-    const std::string name = it->path().filename().native();
-    if (::lstat(it->path().c_str(), &file) == 0 && file.st_uid != me && (others.empty() || name < others))
-      others = name;
-  }
-  if (ec) return " cannot be read";
-  if (!others.empty()) return " holds a file of another user (" + Printable(others) + ")";
+  if (std::string why = WhyNotThePlayersOwn(here); !why.empty()) return why;
   if (!CanWriteIn(here)) return " cannot be written";
   return "";
 }
@@ -77,9 +59,7 @@ fs::path PerUserDir() {
 fs::path ShippedDataDir(const char* argv0) {
   if (const char* env = std::getenv("OSTREL_DATA_DIR"); env && *env) return env;
   std::error_code ec;
-  fs::path exe = fs::canonical("/proc/self/exe", ec);
-  if (ec && argv0) exe = fs::absolute(argv0, ec);
-  const fs::path bin = exe.parent_path();
+  const fs::path bin = ProgramFile(argv0).parent_path();
   // The build tree keeps them in data/ next to the program; an installed
   // program finds them where they were installed relative to itself, so the
   // game works under any prefix and from a staging folder.

@@ -2,20 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "pc/error_stop.h"
-#include "pc/machine.h"  // the game folder and the time a file access costs
+#include "host/file_io_system.h"
 
 namespace ostrel {
 namespace {
@@ -193,37 +190,11 @@ FileWrite WriteInPlace(const fs::path& path, std::string_view bytes) {
   return ok ? FileWrite{} : Failed(e);
 }
 
-constexpr std::string_view kTemporaryMark = ".tmp-";
-
-// The temporary file a write of `target` goes through: ".NAME.tmp-PID-N".
-fs::path TemporaryName(const fs::path& target, unsigned n) {
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  return folder / ("." + target.filename().string() + std::string(kTemporaryMark) +
-                   std::to_string(::getpid()) + "-" + std::to_string(n));
-}
-
-// The program that wrote a temporary file of that naming; 0 for any other name.
-pid_t WriterOfTemporary(std::string_view name) {
-  const std::size_t mark = name.rfind(kTemporaryMark);
-  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
-  const std::string_view tail = name.substr(mark + kTemporaryMark.size());
-  const std::size_t dash = tail.find('-');
-  if (dash == std::string_view::npos || dash + 1 == tail.size()) return 0;
-  auto digits = [](std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(tail.substr(dash + 1))) return 0;
-  pid_t pid = 0;
-  const auto [end, ec] = std::from_chars(tail.data(), tail.data() + dash, pid);
-  if (ec != std::errc() || end != tail.data() + dash || pid <= 0) return 0;
-  return pid;
-}
-
 // Whether the temporary file of a Replace can be made beside `target`.
 FileWrite ProbeReplace(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path tmp = TemporaryName(target, counter++);
+    const fs::path tmp = file_system::TemporaryFileOf(target, counter++);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
@@ -244,7 +215,7 @@ FileWrite Replace(const fs::path& target, std::string_view bytes) {
   fs::path tmp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    tmp = TemporaryName(target, counter++);
+    tmp = file_system::TemporaryFileOf(target, counter++);
     fd = Sys(FileOp::kOpenWrite, tmp,
              [&] { return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
     if (fd < 0 && errno != EEXIST) return Failed(errno);
@@ -383,87 +354,26 @@ FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) { return 
 
 FileWrite ProbeWholeFileWrite(const fs::path& path) { return WriteOrProbe(path, {}, true); }
 
-int RemoveStaleTemporaries(const fs::path& folder) {
-  int removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    const pid_t writer = WriterOfTemporary(p.filename().native());
-    if (writer == 0 || writer == ::getpid()) continue;
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    // EPERM: running, as another user.
-    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
-    if (::unlink(p.c_str()) == 0) ++removed;
+namespace file_system {
+
+Meaning MeaningOf(int code) {
+  switch (code) {
+    case ENOENT:
+      return Meaning::kNothingThere;
+    case EISDIR:
+      return Meaning::kFolder;
+    case EAGAIN:
+      return Meaning::kSilence;
+    default:
+      return Meaning::kOther;
   }
-  return removed;
 }
 
-std::string Describe(const FileOutcome& outcome) {
-  if (outcome.error == FileError::kLinkRefused && !outcome.link.empty())
-    return "the link " + outcome.link.string() +
-           (outcome.sys_errno == ENOENT ? " points to no file: no file is made through it"
-                                        : " belongs to another user in a shared folder: not followed");
-  return Describe(outcome.error, outcome.sys_errno);
+std::string SystemWords(int code) {
+  if (code == ENXIO) return "a FIFO that nobody reads";
+  return std::strerror(code);
 }
 
-std::string Describe(FileError error, int sys_errno) {
-  switch (error) {
-    case FileError::kNone:
-      return "no error";
-    case FileError::kNotFound:
-      return sys_errno == EISDIR ? "it is a folder" : "no such file";
-    case FileError::kTooLarge:
-      return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-    case FileError::kLinkRefused:
-      return sys_errno == ENOENT ? "a link to no file: no file is made through it"
-                                 : "a link of another user's in a shared folder: not followed";
-    case FileError::kDenied:
-    case FileError::kIo:
-      break;
-  }
-  if (sys_errno == ENXIO) return "a FIFO that nobody reads";
-  if (sys_errno == EAGAIN)
-    return "nothing came from it within " + std::to_string(kLongestSilence.count()) + " ms";
-  return sys_errno ? std::strerror(sys_errno) : "failed";
-}
-
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b != 0x7F) {
-      out += c;
-    } else {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
-    }
-  }
-  return out;
-}
-
-std::string ReadGameFile(Machine& m, std::string_view name) {
-  m.SpendFileAccess();
-  FileRead r = ReadWholeFile(m.FilePath(name));
-  switch (r.error) {
-    case FileError::kNone:
-      break;
-    case FileError::kNotFound:
-      FailWith(msg::kFileNotFound);
-    case FileError::kDenied:
-    case FileError::kLinkRefused:
-      FailWith(msg::kPermissionDenied);
-    case FileError::kIo:
-      FailWith(msg::kDeviceIoError);
-    case FileError::kTooLarge:
-      FailWith(msg::kOutOfMemory);
-  }
-  return std::move(r.bytes);
-}
-
-void WriteGameFile(Machine& m, std::string_view name, std::string_view bytes) {
-  m.SpendFileAccess();
-  if (!WriteWholeFile(m.FilePath(name), bytes)) FailWith(msg::kFileAccessError);
-}
+}  // namespace file_system
 
 }  // namespace ostrel

@@ -23,6 +23,11 @@
 // Every failure removes the temporary file and leaves the old file as it was.
 // A temporary file of a program that was killed while writing stays behind
 // until RemoveStaleTemporaries finds it.
+//
+// That is the layer of Linux and the other POSIX systems (file_io.cpp).
+// Windows' (file_io_windows.cpp) keeps the same promise with Windows' own
+// calls, in its own ways: see there. What both say and name alike is
+// file_io_shared.cpp's.
 #pragma once
 
 #include <chrono>
@@ -50,7 +55,7 @@ inline constexpr std::chrono::milliseconds kLongestSilence{500};
 
 struct FileOutcome {
   FileError error = FileError::kNone;
-  int sys_errno = 0;
+  int sys_errno = 0;  // the system's code: errno, or Windows' GetLastError
   std::filesystem::path link;  // kLinkRefused: the link that was not followed
   explicit operator bool() const { return error == FileError::kNone; }
 };
@@ -72,14 +77,18 @@ FileWrite ProbeWholeFileWrite(const std::filesystem::path& path);
 std::string Describe(const FileOutcome& outcome);
 std::string Describe(FileError error, int sys_errno);
 
+// Whether no file (and no folder) has that name: a file not made yet.
+bool NothingThere(const FileOutcome& outcome);
+
 // A file's name or line for a message, as it is but for control bytes (NUL,
 // escapes, ...) and DEL, shown as \xNN: nothing cut, nothing sent to the terminal.
 std::string Printable(std::string_view text);
 
 // Removes from `folder` the temporary files this layer's writes left when
 // their program was killed: its own naming (".NAME.tmp-PID-N"), regular
-// files of the player's, whose writing program (PID) is no longer running.
-// Another running copy's are left alone. Returns how many it removed.
+// files of the player's (where the system tells owners), whose writing
+// program (PID) is no longer running. Another running copy's are left alone.
+// Returns how many it removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // The machine's own reading and writing of a file in the game folder: a

@@ -116,7 +116,7 @@ std::string KeyValueDoc::Text() const {
 std::optional<KeyValueDoc> LoadKeyValueFile(const fs::path& path, std::string& error) {
   const FileRead read = ReadWholeFile(path);
   if (read) return KeyValueDoc(read.bytes);
-  if (read.error == FileError::kNotFound && read.sys_errno == ENOENT) return KeyValueDoc();
+  if (NothingThere(read)) return KeyValueDoc();
   error = "cannot read " + path.string() + ": " + Describe(read);
   return std::nullopt;
 }

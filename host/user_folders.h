@@ -1,17 +1,22 @@
-// The player's own folders, as the XDG base and user directories name them.
+// The player's own folders: on Linux (and the other POSIX systems) as the
+// XDG base and user directories name them (user_folders_posix.cpp), on
+// Windows as its known folders do (user_folders_windows.cpp).
 #pragma once
 
 #include <filesystem>
 
 namespace ostrel {
 
-// $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
+// Where the player's programs keep their files: $XDG_DATA_HOME, else
+// ~/.local/share; on Windows %APPDATA%. Empty when none is known.
 std::filesystem::path DataHome();
-// $XDG_CONFIG_HOME, else ~/.config; empty when neither is known.
+// Where they keep their settings: $XDG_CONFIG_HOME, else ~/.config; on
+// Windows %APPDATA% as well. Empty when none is known.
 std::filesystem::path ConfigHome();
 // The player's pictures folder: XDG_PICTURES_DIR from the environment, else
 // as user-dirs.dirs (in ConfigHome) names it; empty when none is named, or
-// when it is the home folder itself (the way a pictures folder is turned off).
+// when it is the home folder itself (the way a pictures folder is turned
+// off). On Windows the Pictures folder.
 std::filesystem::path PicturesHome();
 
 // Where the window's screenshots go, a folder of the player's own, never

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "faces/kit/key_script.h"
+#include "host/system.h"
 
 namespace ostrel {
 namespace {
@@ -32,7 +33,7 @@ const OptionRow<Options> kProgramOptions[] = {
      "and can be written, else ~/.local/share/ostrel)",
      [](Options& o, const std::string& v) {
        if (v.empty()) Refuse("dir", "the folder's name is empty");
-       o.dir = v;
+       o.dir = PathOf(v);
      }},
     {"no-seed", nullptr, For::kBoth, "use the game folder as it is: put no shipped file there",
      [](Options& o, const std::string&) { o.seed = false; }},

@@ -11,13 +11,17 @@
 
 #include "app/game_dir.h"
 #include "app/program.h"
+#include "host/system.h"
 #include "main/command_line.h"
 
 namespace ostrel {
 extern const std::uint32_t kWindowIcon[64 * 64];  // made by the picture tool from the emblem
 }
 
-int main(int argc, char** argv) {
+int main(int raw_argc, char** raw_argv) {
+  ostrel::ProgramStart start_up(raw_argc, raw_argv);  // the command line in UTF-8, and the console
+  const int argc = start_up.argc();
+  char** const argv = start_up.argv();
   ostrel::Options o;
   ostrel::RunStart start;
   std::unique_ptr<ostrel::VideoFile> video;

@@ -7,6 +7,7 @@
 
 #include "faces/headless/headless_face.h"
 #include "host/file_io.h"
+#include "host/system.h"
 #include "pc/machine.h"
 
 namespace ostrel {
@@ -14,16 +15,16 @@ namespace ostrel {
 std::span<const OptionRow<HeadlessOptions>> HeadlessOptionRows() {
   static const OptionRow<HeadlessOptions> rows[] = {
       {"keys", "FILE", For::kHeadless, "key script (lines of 'TIME KEY')",
-       [](HeadlessOptions& o, const std::string& v) { o.keys = v; }},
+       [](HeadlessOptions& o, const std::string& v) { o.keys = PathOf(v); }},
       {"screenshot", "T:FILE", For::kHeadless,
        "write the screen as PNG at machine time T (or 'end'); repeatable",
        [](HeadlessOptions& o, const std::string& v) {
          o.screenshots.push_back(CaptureOption(Capture::Kind::kPng, "screenshot", v));
        }},
       {"sound-log", "FILE", For::kHeadless, "write every sound item at the end of the run",
-       [](HeadlessOptions& o, const std::string& v) { o.sound_log = v; }},
+       [](HeadlessOptions& o, const std::string& v) { o.sound_log = PathOf(v); }},
       {"wav", "FILE", For::kHeadless, "write the run's sound as WAV (16-bit PCM, 48 kHz, one channel)",
-       [](HeadlessOptions& o, const std::string& v) { o.wav = FileOption("wav", v); }},
+       [](HeadlessOptions& o, const std::string& v) { o.wav = PathOf(FileOption("wav", v)); }},
       {"until", "T", For::kHeadless, "stop the run at machine time T (default: 60 s after the last key)",
        [](HeadlessOptions& o, const std::string& v) { o.until = MachineTimeOption("until", v); }},
   };

@@ -5,6 +5,7 @@
 
 #include "faces/kit/key_script.h"
 #include "host/file_io.h"
+#include "host/system.h"
 #include "pc/machine.h"
 
 namespace ostrel {
@@ -27,7 +28,7 @@ Capture ParseCapture(Capture::Kind kind, const std::string& text) {
     throw std::invalid_argument("expected TIME:FILE, got '" + text + "'");
   Capture c;
   c.kind = kind;
-  c.path = text.substr(colon + 1);
+  c.path = PathOf(text.substr(colon + 1));
   std::string when = text.substr(0, colon);
   if (when != "end") {
     try {

@@ -79,7 +79,9 @@ std::vector<bool> ReadOptions(int argc, char** argv, const std::vector<BoundOpti
       std::string name = word.substr(0, word.find('='));
       for (const BoundOption& row : rows) {
         if (name != std::string("--") + row.name) continue;
-        if (r == ':' || row.value) throw UsageError(name + " needs a value (" + row.value + ")");
+        // Told by the option itself: some getopts report a value given to an
+        // option that takes none as a missing value.
+        if (row.value) throw UsageError(name + " needs a value (" + row.value + ")");
         throw UsageError(name + " takes no value");
       }
       throw UsageError("unknown option '" + word + "'");

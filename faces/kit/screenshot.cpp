@@ -4,6 +4,7 @@
 
 #include "pc/machine.h"
 #include "host/png.h"
+#include "host/system.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +62,7 @@ fs::path WriteScreenshot(const Machine& m, const fs::path& dir, std::time_t when
     error = "cannot make the screenshots folder " + dir.string() + ": " + ec.message();
     return {};
   }
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = LocalTime(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "ostrel-%Y%m%d-%H%M%S", &local);
   fs::path path;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ostrel {
 namespace {
@@ -33,8 +34,8 @@ void SpeakerSamples::Render(float* out, int n) {
   const double dt = 1.0 / rate_;
   const double sub_dt = dt / kOversample;
   // A one-pole low-pass near 5 kHz and a slow DC blocker.
-  const double lp_k = 1.0 - std::exp(-2.0 * M_PI * 5000.0 * dt);
-  const double dc_k = 1.0 - std::exp(-2.0 * M_PI * 20.0 * dt);
+  const double lp_k = 1.0 - std::exp(-2.0 * std::numbers::pi * 5000.0 * dt);
+  const double dc_k = 1.0 - std::exp(-2.0 * std::numbers::pi * 20.0 * dt);
   for (int i = 0; i < n; ++i) {
     const double t = time_s_ + i * dt;
     while (!items_.empty() && ToSeconds(ToneGenerator::TickTime(items_.front().end_tick)) <= t)

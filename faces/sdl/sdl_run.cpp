@@ -9,6 +9,7 @@
 
 #include "faces/sdl/sdl_face.h"
 #include "host/file_io.h"
+#include "host/system.h"
 #include "host/user_folders.h"
 #include "pc/machine.h"
 
@@ -19,9 +20,7 @@ constexpr int kMinWindowWidth = 320;
 constexpr int kMaxWindowWidth = 3840;
 
 double LocalTimeOfDay() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = LocalTime(std::time(nullptr));
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
 }
 
@@ -113,9 +112,9 @@ std::span<const OptionRow<WindowOptions>> WindowOptionRows() {
       {"record", "FILE", For::kWindow,
        "write the run's keys to FILE, a key script for --replay\n"
        "(or a headless run, which --video makes into a video)",
-       [](WindowOptions& o, const std::string& v) { o.record = FileOption("record", v); }},
+       [](WindowOptions& o, const std::string& v) { o.record = PathOf(FileOption("record", v)); }},
       {"replay", "FILE", For::kWindow, "play back a recorded run (Esc or closing the window stops it)",
-       [](WindowOptions& o, const std::string& v) { o.replay = FileOption("replay", v); }},
+       [](WindowOptions& o, const std::string& v) { o.replay = PathOf(FileOption("replay", v)); }},
   };
   return rows;
 }

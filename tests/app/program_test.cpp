@@ -12,6 +12,7 @@
 namespace ostrel {
 namespace {
 
+using testing::CanSetRunEnvironment;
 using testing::ProgramRun;
 using testing::ReadFile;
 using testing::Rig;
@@ -98,6 +99,7 @@ TEST(WholeProgram, BadCommandLinesAreRefusedClearly) {
 }
 
 TEST(WholeProgram, NoDisplayIsOneClearLineAndAStatus) {
+  if (!CanSetRunEnvironment()) GTEST_SKIP() << "a run without a display is made on Linux only";
   TempDir dir;
   ProgramRun r =
       RunOstrel("--dir " + dir.path().string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
@@ -110,6 +112,7 @@ TEST(WholeProgram, NoDisplayIsOneClearLineAndAStatus) {
 // display here) leaves the earlier one as it was, and one that cannot be
 // written at all is refused before the window would open.
 TEST(WholeProgram, AFailedStartKeepsTheEarlierRecording) {
+  if (!CanSetRunEnvironment()) GTEST_SKIP() << "a run without a display is made on Linux only";
   TempDir dir;
   const auto old = dir.path() / "old.keys";
   testing::WriteFile(old, "# ostrel recording: time of day 5\n1.000000000 Enter\n");

@@ -140,14 +140,16 @@ TEST(PortConfig, AFileThatCannotBeReadGivesTheDefaultsAndIsNotReplaced) {
   PortConfig changed;
   changed.volume = 5;
   struct Denied : FileFaults {
-    int Before(FileOp op, const fs::path&) override { return op == FileOp::kOpenRead ? EACCES : 0; }
+    int Before(FileOp op, const fs::path&) override {
+      return op == FileOp::kOpenRead ? testing::kAccessDenied : 0;
+    }
   } denied;
   FileFaults* before = SetFileFaults(&denied);
   EXPECT_EQ(LoadPortConfig(path, warnings), PortConfig{});
   EXPECT_FALSE(SavePortConfig(path, PortConfig{}, changed, error));
   SetFileFaults(before);
-  EXPECT_EQ(warnings, std::vector<std::string>{"cannot read " + path.string() +
-                                               ": Permission denied; using the defaults"});
+  EXPECT_EQ(warnings, std::vector<std::string>{"cannot read " + path.string() + ": " +
+                                               testing::AccessDeniedWords() + "; using the defaults"});
   EXPECT_EQ(ReadFile(path), "volume=70\n");
 
   fs::remove(path);

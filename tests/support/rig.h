@@ -64,8 +64,10 @@ struct ProgramRun {
   int status = -1;
   std::string out;  // what it printed, stdout and stderr together
 };
-// `env` is put before the command (e.g. "env -u DISPLAY").
+// `env` is put before the command (e.g. "env -u DISPLAY"), where the system
+// can (CanSetRunEnvironment: Linux's env and setpriv; not on Windows).
 ProgramRun RunOstrel(const std::string& args, const std::string& env = "");
+bool CanSetRunEnvironment();
 // A shell command with no input: its status and its standard output, byte for byte.
 ProgramRun RunCommand(const std::string& command);
 
@@ -74,10 +76,16 @@ ProgramRun RunCommand(const std::string& command);
 inline constexpr unsigned kNobody = 65534;
 inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 // Whether the program can be run as nobody here (root, and a build folder
-// that others may enter).
+// that others may enter; never on Windows).
 bool CanRunAsNobody();
 
 // The id of a process that has ended: no program runs under it.
 int PidOfAnEndedProcess();
+
+// The system's code of a refused access, for a fault (EACCES; on Windows
+// ERROR_ACCESS_DENIED), and the file layer's words for it (on Windows the
+// system's own, in its language).
+extern const int kAccessDenied;
+std::string AccessDeniedWords();
 
 }  // namespace ostrel::testing

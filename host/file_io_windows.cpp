@@ -1,0 +1,290 @@
+// The file layer on Windows: the same promise as on Linux, kept with Windows'
+// own calls on the wide-character names of the paths.
+//   - Reading takes a file whole, sharing it with any program that has it open.
+//   - Writing a file (or a new one) goes to a temporary file in the same
+//     folder, written, flushed to the disk (FlushFileBuffers), closed and
+//     moved over the old one (MoveFileExW, replacing it, written through), so
+//     the old file stays whole until the new one is.
+//   - A device (NUL, CON, a pipe) is written where it is.
+//   - A file that another program holds open without sharing it (a virus
+//     scanner or an indexer looking at it) is tried again for about a second
+//     before the failure counts.
+// Every failure removes the temporary file and leaves the old file as it was.
+// The error numbers (sys_errno) are Windows' own (GetLastError).
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <atomic>
+
+#include "host/file_io.h"
+#include "host/file_io_system.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+FileFaults* g_faults = nullptr;
+
+// How long a file held open elsewhere is waited for: tries, and the pause between.
+constexpr int kBusyTries = 20;
+constexpr DWORD kBusyPauseMs = 50;
+
+bool Busy(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION; }
+
+// Runs a system call unless the test's faults fail it first (false, with
+// the fault's code as the last error); true when it succeeded.
+template <typename Call>
+bool Sys(FileOp op, const fs::path& path, Call call) {
+  if (g_faults) {
+    if (int e = g_faults->Before(op, path)) {
+      ::SetLastError(static_cast<DWORD>(e));
+      return false;
+    }
+  }
+  return call();
+}
+
+// Opens `path`, trying again while another program holds it.
+HANDLE Open(FileOp op, const fs::path& path, DWORD access, DWORD share, DWORD disposition) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0;; ++attempt) {
+    if (Sys(op, path, [&] {
+          h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+          return h != INVALID_HANDLE_VALUE;
+        }))
+      return h;
+    if (!Busy(::GetLastError()) || attempt + 1 == kBusyTries) return INVALID_HANDLE_VALUE;
+    ::Sleep(kBusyPauseMs);
+  }
+}
+
+FileError KindOfOpenFailure(DWORD e) {
+  switch (e) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+      return FileError::kNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return FileError::kDenied;
+    default:
+      return FileError::kIo;
+  }
+}
+
+FileWrite Outcome(FileError error, DWORD e) {
+  FileWrite w;
+  w.error = error;
+  w.sys_errno = static_cast<int>(e);
+  return w;
+}
+
+FileWrite Failed(DWORD e) {
+  return Outcome(e == ERROR_ACCESS_DENIED || e == ERROR_WRITE_PROTECT || Busy(e) ? FileError::kDenied
+                                                                                 : FileError::kIo,
+                 e);
+}
+
+bool IsFolder(const fs::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool WriteAll(HANDLE h, const fs::path& path, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+    DWORD n = 0;
+    if (!Sys(FileOp::kWrite, path, [&] { return ::WriteFile(h, bytes.data(), chunk, &n, nullptr) != 0; }))
+      return false;
+    if (n == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
+// A device or a pipe, written where it is.
+FileWrite WriteInPlace(HANDLE h, const fs::path& path, std::string_view bytes) {
+  const bool ok = WriteAll(h, path, bytes);
+  const DWORD e = ::GetLastError();
+  ::CloseHandle(h);
+  return ok ? FileWrite{} : Failed(e);
+}
+
+FileWrite Replace(const fs::path& target, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  fs::path tmp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    tmp = file_system::TemporaryFileOf(target, counter++);
+    h = Open(FileOp::kOpenWrite, tmp, GENERIC_WRITE, 0, CREATE_NEW);
+    if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return Failed(::GetLastError());
+  }
+  if (h == INVALID_HANDLE_VALUE) return Failed(ERROR_FILE_EXISTS);
+  bool ok = WriteAll(h, tmp, bytes) && Sys(FileOp::kSync, tmp, [&] { return ::FlushFileBuffers(h) != 0; });
+  DWORD e = ::GetLastError();
+  if (!Sys(FileOp::kClose, tmp, [&] { return ::CloseHandle(h) != 0; }) && ok) {
+    ok = false;
+    e = ::GetLastError();
+  }
+  for (int attempt = 0; ok; ++attempt) {
+    if (Sys(FileOp::kRename, target, [&] {
+          return ::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        }))
+      break;
+    e = ::GetLastError();
+    // A file open elsewhere without sharing refuses to be replaced (access denied).
+    if (!(Busy(e) || e == ERROR_ACCESS_DENIED) || attempt + 1 == kBusyTries) ok = false;
+    if (ok) ::Sleep(kBusyPauseMs);
+  }
+  if (!ok) {
+    ::DeleteFileW(tmp.c_str());
+    return Failed(e);
+  }
+  return {};
+}
+
+std::string Utf8(const wchar_t* text, int length) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+FileFaults* SetFileFaults(FileFaults* faults) {
+  FileFaults* old = g_faults;
+  g_faults = faults;
+  return old;
+}
+
+FileRead ReadWholeFile(const fs::path& path) {
+  FileRead r;
+  if (IsFolder(path)) {
+    r.error = FileError::kNotFound;
+    r.sys_errno = ERROR_DIRECTORY;
+    return r;
+  }
+  HANDLE h = Open(FileOp::kOpenRead, path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) {
+    r.sys_errno = static_cast<int>(::GetLastError());
+    r.error = KindOfOpenFailure(::GetLastError());
+    return r;
+  }
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) && size.QuadPart > 0)
+    r.bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(size.QuadPart), kMaxFileBytes));
+  char buf[1 << 16];
+  for (;;) {
+    DWORD n = 0;
+    if (!Sys(FileOp::kRead, path, [&] { return ::ReadFile(h, buf, sizeof buf, &n, nullptr) != 0; })) {
+      if (::GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer of a pipe is done
+      r.sys_errno = static_cast<int>(::GetLastError());
+      r.error = FileError::kIo;
+      break;
+    }
+    if (n == 0) break;
+    if (r.bytes.size() + n > kMaxFileBytes) {
+      r.sys_errno = ERROR_FILE_TOO_LARGE;
+      r.error = FileError::kTooLarge;
+      break;
+    }
+    r.bytes.append(buf, n);
+  }
+  ::CloseHandle(h);
+  if (!r) r.bytes.clear();
+  return r;
+}
+
+namespace {
+
+// Whether a Replace of `target` could go now: its temporary file made beside
+// it (and gone when closed), and the target not read-only (Windows refuses
+// to replace a read-only file).
+FileWrite ProbeReplace(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return Failed(ERROR_ACCESS_DENIED);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path tmp = file_system::TemporaryFileOf(target, counter++);
+    HANDLE h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(h);
+      return {};
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) return Failed(::GetLastError());
+  }
+  return Failed(ERROR_FILE_EXISTS);
+}
+
+// How a write would go: `probe` stops once the temporary file beside the
+// target has been made, and removes it.
+FileWrite WriteOrProbe(const fs::path& path, std::string_view bytes, bool probe) {
+  if (path.empty()) return Outcome(FileError::kNotFound, ERROR_PATH_NOT_FOUND);
+  if (IsFolder(path)) return Outcome(FileError::kIo, ERROR_DIRECTORY);
+  // What is there already: a device or a pipe is written in place.
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+      if (!probe) return WriteInPlace(h, path, bytes);
+      ::CloseHandle(h);
+      return {};
+    }
+    ::CloseHandle(h);
+  }
+  return probe ? ProbeReplace(path) : Replace(path, bytes);
+}
+
+}  // namespace
+
+FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) { return WriteOrProbe(path, bytes, false); }
+
+FileWrite ProbeWholeFileWrite(const fs::path& path) { return WriteOrProbe(path, {}, true); }
+
+namespace file_system {
+
+Meaning MeaningOf(int code) {
+  switch (static_cast<DWORD>(code)) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return Meaning::kNothingThere;
+    case ERROR_DIRECTORY:
+      return Meaning::kFolder;
+    default:
+      return Meaning::kOther;
+  }
+}
+
+std::string SystemWords(int sys_errno) {
+  const DWORD code = static_cast<DWORD>(sys_errno);
+  if (Busy(code)) return "open in another program";
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string out = n ? Utf8(text, static_cast<int>(n)) : "";
+  if (text) ::LocalFree(text);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.' || out.back() == ' '))
+    out.pop_back();
+  if (out.empty()) out = "Windows error " + std::to_string(code);
+  return out;
+}
+
+}  // namespace file_system
+
+}  // namespace ostrel
