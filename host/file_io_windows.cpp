@@ -50,7 +50,8 @@ HANDLE Open(FileOp op, const fs::path& path, DWORD access, DWORD share, DWORD di
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0;; ++attempt) {
     if (Sys(op, path, [&] {
-          h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+          h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
           return h != INVALID_HANDLE_VALUE;
         }))
       return h;
@@ -93,6 +94,15 @@ FileWrite Failed(DWORD e) {
                  e);
 }
 
+// Whether another program holds `path` open without sharing it (Windows
+// refuses to replace such a file as if it were read-only: access denied).
+bool HeldElsewhere(const fs::path& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  return h == INVALID_HANDLE_VALUE && Busy(::GetLastError());
+}
+
 bool IsFolder(const fs::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -133,13 +143,15 @@ FileWrite Replace(const fs::path& target, std::string_view bytes) {
   if (h == INVALID_HANDLE_VALUE) return Failed(ERROR_FILE_EXISTS);
   bool ok = WriteAll(h, tmp, bytes) && Sys(FileOp::kSync, tmp, [&] { return ::FlushFileBuffers(h) != 0; });
   DWORD e = ::GetLastError();
-  if (!Sys(FileOp::kClose, tmp, [&] { return ::CloseHandle(h) != 0; }) && ok) {
+  if (!Sys(FileOp::kClose, tmp, [&] { return ::CloseHandle(h) != 0; })) {
+    if (ok) e = ::GetLastError();
     ok = false;
-    e = ::GetLastError();
+    ::CloseHandle(h);  // whatever state it is in: an open file cannot be removed
   }
   for (int attempt = 0; ok; ++attempt) {
     if (Sys(FileOp::kRename, target, [&] {
-          return ::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+          return ::MoveFileExW(tmp.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         }))
       break;
     e = ::GetLastError();
@@ -149,6 +161,7 @@ FileWrite Replace(const fs::path& target, std::string_view bytes) {
   }
   if (!ok) {
     ::DeleteFileW(tmp.c_str());
+    if (e == ERROR_ACCESS_DENIED && HeldElsewhere(target)) e = ERROR_SHARING_VIOLATION;
     return Failed(e);
   }
   return {};
@@ -176,8 +189,8 @@ FileRead ReadWholeFile(const fs::path& path) {
     r.sys_errno = ERROR_DIRECTORY;
     return r;
   }
-  HANDLE h = Open(FileOp::kOpenRead, path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  OPEN_EXISTING);
+  HANDLE h = Open(FileOp::kOpenRead, path, GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) {
     r.sys_errno = static_cast<int>(::GetLastError());
     r.error = KindOfOpenFailure(::GetLastError());
@@ -237,8 +250,8 @@ FileWrite WriteOrProbe(const fs::path& path, std::string_view bytes, bool probe)
   if (path.empty()) return Outcome(FileError::kNotFound, ERROR_PATH_NOT_FOUND);
   if (IsFolder(path)) return Outcome(FileError::kIo, ERROR_DIRECTORY);
   // What is there already: a device or a pipe is written in place.
-  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     if (::GetFileType(h) != FILE_TYPE_DISK) {
       if (!probe) return WriteInPlace(h, path, bytes);
@@ -275,8 +288,8 @@ std::string SystemWords(int sys_errno) {
   if (Busy(code)) return "open in another program";
   wchar_t* text = nullptr;
   const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string out = n ? Utf8(text, static_cast<int>(n)) : "";
   if (text) ::LocalFree(text);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.' || out.back() == ' '))

@@ -30,10 +30,14 @@ FileStamp StampOf(const std::filesystem::path& path) {
   s.known = true;
   s.regular = type == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   const std::int64_t written = Ticks(info.ftLastWriteTime), changed = basic.ChangeTime.QuadPart;
-  s.id = {info.dwVolumeSerialNumber,
-          static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow),
-          static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
-          written, 0, changed, 0};
+  s.id = {
+      info.dwVolumeSerialNumber,
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow),
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+      written,
+      0,
+      changed,
+      0};
   FILETIME now{};
   ::GetSystemTimePreciseAsFileTime(&now);
   s.settled = Ticks(now) - written >= kSettledTicks && Ticks(now) - changed >= kSettledTicks;

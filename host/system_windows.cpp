@@ -1,10 +1,12 @@
 // The host's services on Windows: the program's own file, the programs that
 // run, and a windowed program's command line and console.
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+// clang-format off
+#include <windows.h>  // first: the other Windows headers need it
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,10 @@
 # remembered settings choose English over the environment's Italian. A
 # saved game that is a FIFO whose writer stays silent is the read's error stop
 # at once, not a window that hangs.
+# OSTREL_ICON_SIZE names the icon's size the window must show (default 64 x 64;
+# wine gives a Windows program's window the 32 x 32 picture of its icon).
 set -u
+export OSTREL_ICON_SIZE=${OSTREL_ICON_SIZE:-64 x 64}
 export OSTREL_WINDOW_SUPPORT="$(cd "$(dirname "$0")" && pwd)/window_support.sh"
 binary=$1
 work=$2
@@ -24,7 +27,7 @@ LANGUAGE=it xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   sleep 1.5
   import -window root "$1/shot.png"
   # The window carries the emblem of the game as its icon.
-  xprop -id "$win" _NET_WM_ICON | grep -q "Icon (64 x 64)" || { echo "the window has no icon"; kill $pid; exit 1; }
+  xprop -id "$win" _NET_WM_ICON | grep -q "Icon ($OSTREL_ICON_SIZE)" || { echo "the window has no icon"; kill $pid; exit 1; }
   # Slow machine, any key on the title, the exit entry of the menu, Space.
   for key in Return x Right space; do
     xdotool windowfocus "$win" key $key

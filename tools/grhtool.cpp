@@ -9,6 +9,7 @@
 //   grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...
 //   grhtool icon IN.grh OUT.png SIZE
 //   grhtool icon-source IN.grh OUT.cpp SIZE NAME
+//   grhtool ico IN.grh OUT.ico SIZE...
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "host/png.h"
 #include "pc/font.h"
 #include "pc/machine.h"
-#include "host/png.h"
 #include "tools/grh_source.h"
 
 namespace {
@@ -42,7 +43,8 @@ int Usage() {
                "       grhtool map SRC.txt OUT.mtx\n"
                "       grhtool compare OUT.png BEFORE-DIR AFTER-DIR NAME...\n"
                "       grhtool icon IN.grh OUT.png SIZE\n"
-               "       grhtool icon-source IN.grh OUT.cpp SIZE NAME\n");
+               "       grhtool icon-source IN.grh OUT.cpp SIZE NAME\n"
+               "       grhtool ico IN.grh OUT.ico SIZE...\n");
   return 2;
 }
 
@@ -414,6 +416,31 @@ int IconSource(const std::string& in, const std::string& out, int size, const st
   return 0;
 }
 
+// The icon of a Windows program: one PNG picture of each size (8 to 256) in
+// an .ico file.
+int Ico(const std::string& in, const std::string& out, const std::vector<int>& sizes) {
+  Picture picture;
+  std::string error;
+  if (!LoadGrh(in, picture, error)) return Fail(error);
+  std::vector<std::uint8_t> file;
+  auto put16 = [&](unsigned v) { file.insert(file.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); };
+  auto put32 = [&](unsigned v) { put16(v & 0xFFFF), put16(v >> 16); };
+  put16(0), put16(1), put16(static_cast<unsigned>(sizes.size()));  // an icon of this many pictures
+  std::vector<std::string> pngs;
+  for (int size : sizes) pngs.push_back(ostrel::EncodePng(size, size, IconPixels(picture, size), true));
+  unsigned offset = static_cast<unsigned>(6 + 16 * sizes.size());
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const std::uint8_t side = static_cast<std::uint8_t>(sizes[i] == 256 ? 0 : sizes[i]);
+    file.insert(file.end(), {side, side, 0, 0});  // width, height, no palette
+    put16(1), put16(32);                          // one plane of 32-bit pixels
+    put32(static_cast<unsigned>(pngs[i].size())), put32(offset);
+    offset += static_cast<unsigned>(pngs[i].size());
+  }
+  for (const std::string& png : pngs) file.insert(file.end(), png.begin(), png.end());
+  if (!ostrel::grh::WriteFile(out, file)) return Fail(out + ": cannot be written");
+  return 0;
+}
+
 bool ParseScale(const char* text, int& value) {
   try {
     value = std::stoi(text);
@@ -448,6 +475,19 @@ int main(int argc, char** argv) {
     }
     if (size < 8 || size > 1024) return Fail("icon size must be 8 to 1024");
     return command == "icon" ? Icon(argv[2], argv[3], size) : IconSource(argv[2], argv[3], size, argv[5]);
+  }
+  if (command == "ico" && argc >= 5) {
+    std::vector<int> sizes;
+    for (int i = 4; i < argc; ++i) {
+      int size = 0;
+      try {
+        size = std::stoi(argv[i]);
+      } catch (...) {
+      }
+      if (size < 8 || size > 256) return Fail("a size of an .ico picture must be 8 to 256");
+      sizes.push_back(size);
+    }
+    return Ico(argv[2], argv[3], sizes);
   }
   if (command == "sheet" && argc >= 4) return Sheet(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   return Usage();

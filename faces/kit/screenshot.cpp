@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "pc/machine.h"
 #include "host/png.h"
 #include "host/system.h"
+#include "pc/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows build: cross-built with mingw-w64 (scripts/windows.sh), then,
+# under Debian's wine on one wine prefix made at the start: the unit suite,
+# the golden runs (the same bytes as on Linux), the window under Xvfb to the
+# farewell, and the zip unpacked elsewhere: what it holds, nothing of the
+# build machine in it, and the game folder it chooses.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/install-deps.sh wine wine64 unzip binutils-mingw-w64-x86-64
+OSTREL_JOBS=${OSTREL_JOBS:-$(nproc)} bash scripts/windows.sh >/dev/null
+fail() { echo "windows check: $*" >&2; exit 1; }
+build=$PWD/build-windows
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+zip="$build/ostrel-$version-windows-x64.zip"
+[ -f "$zip" ] || fail "no $zip"
+
+work="$(mktemp -d)"
+export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start=$(date +%s)
+wineboot -i >/dev/null 2>&1 || fail "wine cannot make its prefix"
+wineserver -p  # one wine server for every run that follows
+echo "wine prefix: $(( $(date +%s) - start )) s"
+
+# The program under wine, its window on wine's own video driver.
+cat >"$build/ostrel-wine" <<'EOF'
+#!/bin/sh
+unset SDL_VIDEODRIVER
+exec wine "$(dirname "$0")/ostrel.exe" "$@"
+EOF
+chmod +x "$build/ostrel-wine"
+
+# ---- What the zip holds ----
+unzip -q "$zip" -d "$work/unpacked"
+game="$work/unpacked/ostrel-$version-windows-x64"
+for f in ostrel.exe SDL2.dll README.txt LICENSE.txt data/razzo.grh data/razzo.mtx data/confil.dt data/proce.tip \
+         data/masche.tip licenses/SDL2.txt licenses/zlib.txt licenses/mingw-w64-runtime.txt licenses/gcc-runtime.txt; do
+  [ -s "$game/$f" ] || fail "the zip lacks $f"
+done
+for f in "$build"/data/*; do
+  cmp -s "$f" "$game/data/$(basename "$f")" || fail "the zip's data/$(basename "$f") is not the shipped file"
+done
+unzip -Z1 "$zip" | grep -v "^ostrel-$version-windows-x64/" && fail "the zip holds files outside its one folder"
+# Nothing of the build machine: no path of its folders in the program or the library.
+for f in ostrel.exe SDL2.dll; do
+  for p in "$PWD" "$HOME" /tmp/ /usr/ /build/; do
+    if strings -a "$game/$f" | grep -qF "$p" || strings -a -el "$game/$f" | grep -qF "$p"; then
+      fail "$f names the build machine's $p: $(strings -a "$game/$f" | grep -F "$p" | head -1)"
+    fi
+  done
+done
+# One windowed program needing only Windows' own libraries and SDL2.dll.
+imports=$(x86_64-w64-mingw32-objdump -p "$game/ostrel.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+[ "$imports" = "kernel32.dll msvcrt.dll ole32.dll sdl2.dll shell32.dll " ] || fail "ostrel.exe needs: $imports"
+x86_64-w64-mingw32-objdump -p "$game/ostrel.exe" | grep -q 'Subsystem.*Windows GUI' || fail "ostrel.exe is not a windowed program"
+
+# ---- The unit suite ----
+start=$(date +%s)
+(cd "$build" && wine tests/ostrel_tests.exe --gtest_brief=1 >"$work/suite.log" 2>&1) ||
+  { cat "$work/suite.log"; fail "the unit suite fails under wine"; }
+grep -E '^\[  PASSED  \]|SKIPPED' "$work/suite.log" | head -3
+suite_s=$(( $(date +%s) - start ))
+
+# ---- The golden runs: the Linux build's outputs, byte for byte ----
+start=$(date +%s)
+/usr/bin/python3 tests/golden/golden.py check --ostrel "$build/ostrel-wine" --out "$work/golden" >"$work/golden.log" ||
+  { cat "$work/golden.log"; fail "the golden runs differ under wine"; }
+golden_s=$(( $(date +%s) - start ))
+echo "golden runs under wine: $(grep -c ': same$' "$work/golden.log") journeys the same as on Linux"
+
+# ---- The unpacked program, from folders of its own ----
+run() { (cd "$1" && shift && wine "$game/ostrel.exe" "$@"); }
+[ "$(run "$work" --version)" = "ostrel $version" ] || fail "--version does not print"
+run "$work" --help | grep -q -- '--headless' || fail "--help does not print"
+appdata="$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')")ostrel"
+printf '2 Down\n2.2 Enter\n' >"$work/keys"
+# From a folder without the game, and from the shipped files' own folder: the per-user folder.
+for from in "$work" "$game/data"; do
+  rm -rf "$appdata"
+  run "$from" --headless --keys "$work/keys" --until 3 >"$work/run.txt" 2>&1 || [ $? -eq 3 ] ||
+    { cat "$work/run.txt"; fail "the unpacked game does not start in $from"; }
+  [ "$(cat "$appdata/proce.tip" 2>/dev/null)" = "$(printf '" 2"\r')" ] ||
+    { cat "$work/run.txt"; fail "started in $from, the game did not play in %APPDATA%\\ostrel"; }
+done
+grep -q "holds the game's installed files: playing in" "$work/run.txt" || fail "no word of the folder passed over"
+cmp -s "$game/data/proce.tip" "$build/data/proce.tip" || fail "the game wrote into its shipped files"
+# From a folder holding the game that it can write: there. A name in UTF-8 passes whole.
+here="$work/città-Жук"
+mkdir "$here" && cp "$game"/data/* "$here"
+run "$here" --headless --keys "$work/keys" --until 3 >"$work/run.txt" 2>&1 || [ $? -eq 3 ] || fail "no run in $here"
+[ "$(cat "$here/proce.tip")" = "$(printf '" 2"\r')" ] || { cat "$work/run.txt"; fail "the game did not play in $here"; }
+run "$work" --headless --dir "$work/cartella-è" --keys "$work/keys" --until 3 >/dev/null 2>&1 || true
+[ -s "$work/cartella-è/razzo.grh" ] || fail "--dir with a UTF-8 name did not make that folder"
+
+# ---- The window, to the farewell ----
+start=$(date +%s)
+OSTREL_ICON_SIZE="32 x 32" bash tests/sdl_smoke.sh "$build/ostrel-wine" "$work/smoke" ||
+  fail "the window smoke test fails under wine"
+window_s=$(( $(date +%s) - start ))
+
+echo "windows check: $(basename "$zip") $(du -k "$zip" | cut -f1) KB; under wine: suite ${suite_s} s," \
+     "golden runs ${golden_s} s, window ${window_s} s"
