@@ -22,8 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 start=$(date +%s)
-wineboot -i >/dev/null 2>&1 || fail "wine cannot make its prefix"
+mkdir -p "$WINEPREFIX"
 wineserver -p  # one wine server for every run that follows
+wineboot -i >/dev/null 2>&1 || fail "wine cannot make its prefix"
 echo "wine prefix: $(( $(date +%s) - start )) s"
 
 # The program under wine, its window on wine's own video driver.
@@ -47,16 +48,17 @@ done
 unzip -Z1 "$zip" | grep -v "^ostrel-$version-windows-x64/" && fail "the zip holds files outside its one folder"
 # Nothing of the build machine: no path of its folders in the program or the library.
 for f in ostrel.exe SDL2.dll; do
+  text="$(strings -a "$game/$f"; strings -a -el "$game/$f")"
   for p in "$PWD" "$HOME" /tmp/ /usr/ /build/; do
-    if strings -a "$game/$f" | grep -qF "$p" || strings -a -el "$game/$f" | grep -qF "$p"; then
-      fail "$f names the build machine's $p: $(strings -a "$game/$f" | grep -F "$p" | head -1)"
-    fi
+    found="$(grep -F -- "$p" <<<"$text" || true)"
+    [ -z "$found" ] || fail "$f names the build machine's $p: $(head -1 <<<"$found")"
   done
 done
 # One windowed program needing only Windows' own libraries and SDL2.dll.
-imports=$(x86_64-w64-mingw32-objdump -p "$game/ostrel.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+headers="$(x86_64-w64-mingw32-objdump -p "$game/ostrel.exe")"
+imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
 [ "$imports" = "kernel32.dll msvcrt.dll ole32.dll sdl2.dll shell32.dll " ] || fail "ostrel.exe needs: $imports"
-x86_64-w64-mingw32-objdump -p "$game/ostrel.exe" | grep -q 'Subsystem.*Windows GUI' || fail "ostrel.exe is not a windowed program"
+grep -q 'Subsystem.*Windows GUI' <<<"$headers" || fail "ostrel.exe is not a windowed program"
 
 # ---- The unit suite ----
 start=$(date +%s)
@@ -76,7 +78,7 @@ echo "golden runs under wine: $(grep -c ': same$' "$work/golden.log") journeys t
 run() { (cd "$1" && shift && wine "$game/ostrel.exe" "$@"); }
 [ "$(run "$work" --version)" = "ostrel $version" ] || fail "--version does not print"
 run "$work" --help | grep -q -- '--headless' || fail "--help does not print"
-appdata="$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')")ostrel"
+appdata="$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')")/ostrel"
 printf '2 Down\n2.2 Enter\n' >"$work/keys"
 # From a folder without the game, and from the shipped files' own folder: the per-user folder.
 for from in "$work" "$game/data"; do
@@ -97,9 +99,12 @@ run "$work" --headless --dir "$work/cartella-è" --keys "$work/keys" --until 3 >
 [ -s "$work/cartella-è/razzo.grh" ] || fail "--dir with a UTF-8 name did not make that folder"
 
 # ---- The window, to the farewell ----
+# Wine's desktop started by the runs above knows no display: it ends with
+# its server, and the window's runs start them anew on their own displays.
+wineserver -k && wineserver -w
 start=$(date +%s)
 OSTREL_ICON_SIZE="32 x 32" bash tests/sdl_smoke.sh "$build/ostrel-wine" "$work/smoke" ||
-  fail "the window smoke test fails under wine"
+  { cat "$work/smoke/out.txt"; fail "the window smoke test fails under wine"; }
 window_s=$(( $(date +%s) - start ))
 
 echo "windows check: $(basename "$zip") $(du -k "$zip" | cut -f1) KB; under wine: suite ${suite_s} s," \
