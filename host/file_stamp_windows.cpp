@@ -39,7 +39,7 @@ FileStamp StampOf(const std::filesystem::path& path) {
       changed,
       0};
   FILETIME now{};
-  ::GetSystemTimePreciseAsFileTime(&now);
+  ::GetSystemTimeAsFileTime(&now);  // (in ticks of some 16 ms: well within the 50)
   s.settled = Ticks(now) - written >= kSettledTicks && Ticks(now) - changed >= kSettledTicks;
   return s;
 }
