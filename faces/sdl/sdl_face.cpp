@@ -298,7 +298,13 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   const bool chosen = asked && *asked;
   const char* x11 = SDL_getenv("DISPLAY");
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  if (!chosen && !(x11 && *x11) && !(wayland && *wayland)) {
+  // Only a system whose windows are X11's or Wayland's names its display
+  // (Windows always has one).
+  bool named_displays = false;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    named_displays = named_displays || std::string(SDL_GetVideoDriver(i)) == "x11" ||
+                     std::string(SDL_GetVideoDriver(i)) == "wayland";
+  if (named_displays && !chosen && !(x11 && *x11) && !(wayland && *wayland)) {
     error =
         "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); without a display, try "
         "--headless";
