@@ -6,13 +6,13 @@
 # of the machine's libsdl2-dev) into a cache folder that later runs reuse:
 #   $OSTREL_WINDOWS_DEPS, else ${XDG_CACHE_HOME:-~/.cache}/ostrel/windows-x64
 # The build's tools (the picture compiler, the font converter) run on this
-# machine: they come from the native build in build/, made first when missing.
+# machine: they come from the native build in build/ (made first when missing).
 #
 #   bash scripts/windows.sh          (then: build-windows/ostrel-*-windows-x64.zip)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${OSTREL_JOBS:-$(nproc)}
-bash scripts/install-deps.sh mingw-w64 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev zip
+bash scripts/install-deps.sh mingw-w64 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
 deps=${OSTREL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel/windows-x64}
 export OSTREL_WINDOWS_DEPS=$deps
 sudo=""
@@ -49,10 +49,10 @@ sdl_version=$(dpkg-query -W -f '${source:Version}' libsdl2-dev)
 if [ "$(cat "$deps/sdl2.version" 2>/dev/null)" != "$sdl_version" ] || [ ! -f "$deps/bin/SDL2.dll" ]; then
   apt-cache showsrc --only-source libsdl2 2>/dev/null | grep -q '^Package:' || add_deb_src
   work=$(mktemp -d)
-  chmod 755 "$work"  # apt fetches the source as its own user
   trap 'rm -rf "$work"' EXIT
   echo "Building SDL2 $sdl_version for Windows in $deps"
-  (cd "$work" && apt-get source --only-source -qq "libsdl2=$sdl_version" >/dev/null) ||
+  # (Into a folder of this user's: apt's own user could not write there.)
+  (cd "$work" && apt-get source -o APT::Sandbox::User="$(id -un)" --only-source -qq "libsdl2=$sdl_version" >/dev/null) ||
     { echo "windows: apt-get source libsdl2=$sdl_version failed" >&2; exit 1; }
   src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
   upstream=${sdl_version%%+*}
@@ -74,12 +74,12 @@ if [ "$(cat "$deps/sdl2.version" 2>/dev/null)" != "$sdl_version" ] || [ ! -f "$d
   echo "$sdl_version" >"$deps/sdl2.version"
 fi
 
-# The build's own tools, made for this machine.
-if [ ! -x build/tools/grhtool ] || [ ! -x build/psf2cpp ]; then
+# The build's own tools, made (or brought up to date) for this machine.
+if [ ! -f build/CMakeCache.txt ]; then
   bash scripts/install-deps.sh
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$jobs" --target grhtool psf2cpp
 fi
+cmake --build build -j"$jobs" --target grhtool psf2cpp >/dev/null
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
