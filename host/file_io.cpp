@@ -20,16 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
-FileFaults* g_faults = nullptr;
-
 // Runs a system call unless the test's faults fail it first (-1 and errno).
 template <typename Call>
 auto Sys(FileOp op, const fs::path& path, Call call) -> decltype(call()) {
-  if (g_faults) {
-    if (int e = g_faults->Before(op, path)) {
-      errno = e;
-      return -1;
-    }
+  if (int e = file_system::FaultBefore(op, path)) {
+    errno = e;
+    return -1;
   }
   decltype(call()) r;
   do {
@@ -253,12 +249,6 @@ FileWrite Replace(const fs::path& target, std::string_view bytes) {
 }
 
 }  // namespace
-
-FileFaults* SetFileFaults(FileFaults* faults) {
-  FileFaults* old = g_faults;
-  g_faults = faults;
-  return old;
-}
 
 FileRead ReadWholeFile(const fs::path& path) {
   FileRead r;

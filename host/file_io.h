@@ -55,7 +55,7 @@ inline constexpr std::chrono::milliseconds kLongestSilence{500};
 
 struct FileOutcome {
   FileError error = FileError::kNone;
-  int sys_errno = 0;  // the system's code: errno, or Windows' GetLastError
+  int sys_errno = 0;           // the system's code: errno, or Windows' GetLastError
   std::filesystem::path link;  // kLinkRefused: the link that was not followed
   explicit operator bool() const { return error == FileError::kNone; }
 };

@@ -1,7 +1,7 @@
 // The file layer's parts that are the same on every system: the messages of
 // its outcomes, the naming of its temporary files and their removal once
-// their writer is gone, and the machine's own reading and writing of the
-// game folder's files.
+// their writer is gone, the test's faults, and the machine's own reading and
+// writing of the game folder's files.
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -18,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using file_system::Meaning;
 using file_system::MeaningOf;
+
+FileFaults* g_faults = nullptr;
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
 
@@ -39,6 +41,16 @@ long WriterOfTemporary(std::string_view name) {
 }
 
 }  // namespace
+
+FileFaults* SetFileFaults(FileFaults* faults) {
+  FileFaults* old = g_faults;
+  g_faults = faults;
+  return old;
+}
+
+int file_system::FaultBefore(FileOp op, const fs::path& path) {
+  return g_faults ? g_faults->Before(op, path) : 0;
+}
 
 fs::path file_system::TemporaryFileOf(const fs::path& target, unsigned n) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();

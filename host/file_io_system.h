@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "host/file_io.h"
+
 namespace ostrel::file_system {
 
 // What an error code of the system's calls (FileOutcome::sys_errno) means
@@ -21,6 +23,10 @@ Meaning MeaningOf(int code);
 // The system's own words for a code ("Permission denied", "open in another
 // program", ...).
 std::string SystemWords(int code);
+
+// The code the test's faults (SetFileFaults) give a system call of kind
+// `op` on `path`: 0 lets it run.
+int FaultBefore(FileOp op, const std::filesystem::path& path);
 
 // The temporary file a write of `target` by this program goes through, the
 // n-th it tries: ".NAME.tmp-PID-N" beside it.

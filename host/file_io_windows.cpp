@@ -1,20 +1,27 @@
 // The file layer on Windows: the same promise as on Linux, kept with Windows'
 // own calls on the wide-character names of the paths.
-//   - Reading takes a file whole, sharing it with any program that has it open.
+//   - Reading takes a file whole, sharing it with any program that has it
+//     open, and never waits long: a pipe that gives nothing for
+//     kLongestSilence is a failed read.
 //   - Writing a file (or a new one) goes to a temporary file in the same
-//     folder, written, flushed to the disk (FlushFileBuffers), closed and
-//     moved over the old one (MoveFileExW, replacing it, written through), so
-//     the old file stays whole until the new one is.
+//     folder (".NAME.tmp-PID-N", as on Linux), written, flushed to the disk
+//     (FlushFileBuffers), closed and moved over the old one (MoveFileExW,
+//     replacing it, written through), so the old file stays whole until the
+//     new one is.
 //   - A device (NUL, CON, a pipe) is written where it is.
 //   - A file that another program holds open without sharing it (a virus
 //     scanner or an indexer looking at it) is tried again for about a second
 //     before the failure counts.
+//   - Links are followed as Windows follows them for reading; a write
+//     replaces the link itself, so nothing is made through one. The rule for
+//     links in shared folders is POSIX's: Windows has no sticky folders.
 // Every failure removes the temporary file and leaves the old file as it was.
 // The error numbers (sys_errno) are Windows' own (GetLastError).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "host/file_io.h"
 #include "host/file_io_system.h"
@@ -23,8 +30,7 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-FileFaults* g_faults = nullptr;
+using std::chrono::steady_clock;
 
 // How long a file held open elsewhere is waited for: tries, and the pause between.
 constexpr int kBusyTries = 20;
@@ -36,11 +42,9 @@ bool Busy(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOL
 // the fault's code as the last error); true when it succeeded.
 template <typename Call>
 bool Sys(FileOp op, const fs::path& path, Call call) {
-  if (g_faults) {
-    if (int e = g_faults->Before(op, path)) {
-      ::SetLastError(static_cast<DWORD>(e));
-      return false;
-    }
+  if (int e = file_system::FaultBefore(op, path)) {
+    ::SetLastError(static_cast<DWORD>(e));
+    return false;
   }
   return call();
 }
@@ -89,9 +93,9 @@ FileWrite Outcome(FileError error, DWORD e) {
 }
 
 FileWrite Failed(DWORD e) {
-  return Outcome(e == ERROR_ACCESS_DENIED || e == ERROR_WRITE_PROTECT || Busy(e) ? FileError::kDenied
-                                                                                 : FileError::kIo,
-                 e);
+  return Outcome(
+      e == ERROR_ACCESS_DENIED || e == ERROR_WRITE_PROTECT || Busy(e) ? FileError::kDenied : FileError::kIo,
+      e);
 }
 
 // Whether another program holds `path` open without sharing it (Windows
@@ -106,6 +110,23 @@ bool HeldElsewhere(const fs::path& path) {
 bool IsFolder(const fs::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Waits until a pipe holds something to read, or its writer is done (then
+// true, the read tells which): false with ERROR_TIMEOUT once `give_up` has
+// passed, a reading of a pipe waiting kLongestSilence in all.
+bool WaitForPipe(HANDLE h, steady_clock::time_point give_up) {
+  for (;;) {
+    DWORD ready = 0;
+    if (!::PeekNamedPipe(h, nullptr, 0, nullptr, &ready, nullptr))
+      return ::GetLastError() == ERROR_BROKEN_PIPE;
+    if (ready > 0) return true;
+    if (steady_clock::now() >= give_up) {
+      ::SetLastError(ERROR_TIMEOUT);
+      return false;
+    }
+    ::Sleep(10);
+  }
 }
 
 bool WriteAll(HANDLE h, const fs::path& path, std::string_view bytes) {
@@ -131,8 +152,17 @@ FileWrite WriteInPlace(HANDLE h, const fs::path& path, std::string_view bytes) {
   return ok ? FileWrite{} : Failed(e);
 }
 
+// A file the player made read-only is not replaced (as Windows itself
+// refuses to, wherever the layer runs).
+bool IsReadOnly(const fs::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 FileWrite Replace(const fs::path& target, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
+  if (IsReadOnly(target)) return Failed(ERROR_ACCESS_DENIED);
   fs::path tmp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
@@ -176,33 +206,27 @@ std::string Utf8(const wchar_t* text, int length) {
 
 }  // namespace
 
-FileFaults* SetFileFaults(FileFaults* faults) {
-  FileFaults* old = g_faults;
-  g_faults = faults;
-  return old;
-}
-
 FileRead ReadWholeFile(const fs::path& path) {
   FileRead r;
-  if (IsFolder(path)) {
-    r.error = FileError::kNotFound;
-    r.sys_errno = ERROR_DIRECTORY;
-    return r;
-  }
   HANDLE h = Open(FileOp::kOpenRead, path, GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) {
-    r.sys_errno = static_cast<int>(::GetLastError());
-    r.error = KindOfOpenFailure(::GetLastError());
+    DWORD e = ::GetLastError();
+    if (e == ERROR_ACCESS_DENIED && IsFolder(path)) e = ERROR_DIRECTORY;  // a folder cannot be opened so
+    r.sys_errno = static_cast<int>(e);
+    r.error = KindOfOpenFailure(e);
     return r;
   }
+  const DWORD type = ::GetFileType(h);
   LARGE_INTEGER size{};
-  if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) && size.QuadPart > 0)
+  if (type == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) && size.QuadPart > 0)
     r.bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(size.QuadPart), kMaxFileBytes));
+  const steady_clock::time_point give_up = steady_clock::now() + kLongestSilence;
   char buf[1 << 16];
   for (;;) {
     DWORD n = 0;
-    if (!Sys(FileOp::kRead, path, [&] { return ::ReadFile(h, buf, sizeof buf, &n, nullptr) != 0; })) {
+    if ((type == FILE_TYPE_PIPE && !WaitForPipe(h, give_up)) ||
+        !Sys(FileOp::kRead, path, [&] { return ::ReadFile(h, buf, sizeof buf, &n, nullptr) != 0; })) {
       if (::GetLastError() == ERROR_BROKEN_PIPE) break;  // the writer of a pipe is done
       r.sys_errno = static_cast<int>(::GetLastError());
       r.error = FileError::kIo;
@@ -224,13 +248,10 @@ FileRead ReadWholeFile(const fs::path& path) {
 namespace {
 
 // Whether a Replace of `target` could go now: its temporary file made beside
-// it (and gone when closed), and the target not read-only (Windows refuses
-// to replace a read-only file).
+// it (and gone when closed), and the target not read-only.
 FileWrite ProbeReplace(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  const DWORD attributes = ::GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    return Failed(ERROR_ACCESS_DENIED);
+  if (IsReadOnly(target)) return Failed(ERROR_ACCESS_DENIED);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path tmp = file_system::TemporaryFileOf(target, counter++);
     HANDLE h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -248,8 +269,8 @@ FileWrite ProbeReplace(const fs::path& target) {
 // target has been made, and removes it.
 FileWrite WriteOrProbe(const fs::path& path, std::string_view bytes, bool probe) {
   if (path.empty()) return Outcome(FileError::kNotFound, ERROR_PATH_NOT_FOUND);
-  if (IsFolder(path)) return Outcome(FileError::kIo, ERROR_DIRECTORY);
-  // What is there already: a device or a pipe is written in place.
+  // What is there already: a device or a pipe is written in place (and a
+  // pipe is not asked what it is by name: that would take its connection).
   HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
@@ -259,13 +280,17 @@ FileWrite WriteOrProbe(const fs::path& path, std::string_view bytes, bool probe)
       return {};
     }
     ::CloseHandle(h);
+  } else if (IsFolder(path)) {
+    return Outcome(FileError::kIo, ERROR_DIRECTORY);
   }
   return probe ? ProbeReplace(path) : Replace(path, bytes);
 }
 
 }  // namespace
 
-FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) { return WriteOrProbe(path, bytes, false); }
+FileWrite WriteWholeFile(const fs::path& path, std::string_view bytes) {
+  return WriteOrProbe(path, bytes, false);
+}
 
 FileWrite ProbeWholeFileWrite(const fs::path& path) { return WriteOrProbe(path, {}, true); }
 
@@ -278,6 +303,8 @@ Meaning MeaningOf(int code) {
       return Meaning::kNothingThere;
     case ERROR_DIRECTORY:
       return Meaning::kFolder;
+    case ERROR_TIMEOUT:
+      return Meaning::kSilence;
     default:
       return Meaning::kOther;
   }

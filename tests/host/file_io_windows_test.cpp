@@ -1,9 +1,12 @@
 // The file layer on Windows: files that another program holds open, names
-// in UTF-8, devices, and every call failing, with what is left of the old file.
+// in UTF-8, devices and pipes, every call failing, with what is left of the
+// old file, a write found out beforehand, and the temporary files of killed
+// writes.
 #define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -119,6 +122,88 @@ TEST(WindowsFiles, NamesFoldersAndDevices) {
   EXPECT_FALSE(WriteWholeFile(dir.path(), kNew));
   EXPECT_TRUE(WriteWholeFile("NUL", kNew));
   EXPECT_EQ(Names(dir.path()).size(), 1u);
+}
+
+TEST(WindowsFiles, APipeThatGivesNothingFailsTheReadingAtOnce) {
+  const std::wstring name = L"\\\\.\\pipe\\ostrel-test-" + std::to_wstring(::GetCurrentProcessId());
+  auto serve = [&](const std::wstring& n) {
+    return ::CreateNamedPipeW(n.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                              nullptr);
+  };
+  // A writer that stays silent.
+  HANDLE silent = serve(name + L"-silent");
+  ASSERT_NE(silent, INVALID_HANDLE_VALUE);
+  const auto start = std::chrono::steady_clock::now();
+  const FileRead r = ReadWholeFile(name + L"-silent");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::CloseHandle(silent);
+  EXPECT_EQ(r.error, FileError::kIo);
+  EXPECT_EQ(Describe(r), "nothing came from it within 500 ms");
+  EXPECT_GE(waited, kLongestSilence - std::chrono::milliseconds(20));
+  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+  // A writer that writes and ends: all of it is read.
+  HANDLE talking = serve(name + L"-talking");
+  ASSERT_NE(talking, INVALID_HANDLE_VALUE);
+  std::thread writer([talking] {
+    ::ConnectNamedPipe(talking, nullptr);  // (or connected already)
+    DWORD n = 0;
+    ::WriteFile(talking, kNew, sizeof kNew - 1, &n, nullptr);
+    ::FlushFileBuffers(talking);
+    ::CloseHandle(talking);
+  });
+  const FileRead whole = ReadWholeFile(name + L"-talking");
+  writer.join();
+  ASSERT_TRUE(whole) << Describe(whole);
+  EXPECT_EQ(whole.bytes, kNew);
+}
+
+TEST(WindowsFiles, AProbeFindsOutAWriteAndLeavesEveryFileAsItIs) {
+  TempDir dir;
+  const fs::path old = dir.path() / "old.keys";
+  WriteFile(old, kOld);
+  EXPECT_TRUE(ProbeWholeFileWrite(old));
+  EXPECT_TRUE(ProbeWholeFileWrite(dir.path() / "new.keys"));
+  EXPECT_TRUE(ProbeWholeFileWrite("NUL"));
+  EXPECT_FALSE(ProbeWholeFileWrite(dir.path()));
+  EXPECT_FALSE(ProbeWholeFileWrite(dir.path() / "no" / "such" / "r.keys"));
+  EXPECT_EQ(ReadFile(old), kOld);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"old.keys"});
+  // Windows refuses to replace a read-only file: the probe says so as the write does.
+  ASSERT_TRUE(::SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_READONLY));
+  const FileWrite probe = ProbeWholeFileWrite(old);
+  const FileWrite write = WriteWholeFile(old, kNew);
+  ::SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(probe.error, FileError::kDenied);
+  EXPECT_EQ(write.error, FileError::kDenied);
+  EXPECT_EQ(ReadFile(old), kOld);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"old.keys"});
+}
+
+TEST(WindowsFiles, TemporaryFilesOfWritersThatEndedAreRemoved) {
+  TempDir dir;
+  // A copy of the program that still runs (held before its first step).
+  std::wstring line = L"\"" + fs::path(OSTREL_BINARY).wstring() + L"\" --version";
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION running{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
+                               CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &start, &running));
+  auto temporary = [&](unsigned long pid) {
+    const std::string name = ".salva.dt.tmp-" + std::to_string(pid) + "-0";
+    WriteFile(dir.path() / name, "\" 1\"\r\n");
+    return name;
+  };
+  temporary(static_cast<unsigned long>(testing::PidOfAnEndedProcess()));
+  const std::vector<std::string> kept = {temporary(::GetCurrentProcessId()), temporary(running.dwProcessId)};
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 1);
+  ::TerminateProcess(running.hProcess, 0);
+  ::CloseHandle(running.hProcess);
+  ::CloseHandle(running.hThread);
+  std::vector<std::string> left = Names(dir.path());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace

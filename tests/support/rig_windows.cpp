@@ -68,12 +68,18 @@ bool CanRunAsNobody() { return false; }
 
 int PidOfAnEndedProcess() {
   std::wstring line = L"\"" + std::filesystem::path(OSTREL_BINARY).wstring() + L"\" --version";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW start{};
   start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;  // it prints its version to NUL, not to this console
+  start.hStdInput = start.hStdOutput = start.hStdError = nul;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &start, &process))
-    return 0;
+  const bool started =
+      ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
+  ::CloseHandle(nul);
+  if (!started) return 0;
   ::WaitForSingleObject(process.hProcess, INFINITE);
   ::CloseHandle(process.hProcess);
   ::CloseHandle(process.hThread);
