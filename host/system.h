@@ -54,4 +54,10 @@ class ProgramStart {
   std::vector<char*> pointers_;
 };
 
+// Whether what the program prints on standard error goes anywhere (a
+// console, a file, a pipe): not for the windowed program on Windows started
+// without a console (double-clicked), whose messages must be shown some
+// other way. Told once ProgramStart has made the console ready.
+bool StandardErrorGoesSomewhere();
+
 }  // namespace ostrel

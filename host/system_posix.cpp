@@ -38,7 +38,8 @@ std::string WhyNotThePlayersOwn(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     struct stat file {};
     const std::string name = it->path().filename().native();
-    if (::lstat(it->path().c_str(), &file) == 0 && file.st_uid != st.st_uid && (others.empty() || name < others))
+    if (::lstat(it->path().c_str(), &file) == 0 && file.st_uid != st.st_uid &&
+        (others.empty() || name < others))
       others = name;
   }
   if (ec) return " cannot be read";
@@ -56,6 +57,9 @@ std::tm LocalTime(std::time_t when) {
   localtime_r(&when, &local);
   return local;
 }
+
+// Where its starter sent it.
+bool StandardErrorGoesSomewhere() { return true; }
 
 ProgramStart::ProgramStart(int argc, char** argv) : words_(argv, argv + argc) {
   for (std::string& w : words_) pointers_.push_back(w.data());

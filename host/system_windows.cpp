@@ -29,13 +29,17 @@ std::string Utf8(const wchar_t* text) {
 
 bool Usable(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
+// Whether standard error goes anywhere (ProgramStart tells).
+bool g_error_output = true;
+
 // A program of the windowed kind has no console of its own: started from a
 // console, it prints to that one (output already sent to a file or a pipe
-// stays there).
-void PrintToTheParentConsole() {
+// stays there). Returns whether standard error goes anywhere now.
+bool PrintToTheParentConsole() {
   const bool out = Usable(::GetStdHandle(STD_OUTPUT_HANDLE));
   const bool err = Usable(::GetStdHandle(STD_ERROR_HANDLE));
-  if ((!out || !err) && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
+  const bool attached = (!out || !err) && ::AttachConsole(ATTACH_PARENT_PROCESS);
+  if (attached) {
     if (!out && std::freopen("CONOUT$", "w", stdout)) std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (!err) std::freopen("CONOUT$", "w", stderr);
     static const UINT old_page = ::GetConsoleOutputCP();
@@ -45,6 +49,7 @@ void PrintToTheParentConsole() {
   // The same bytes as on Linux: no CR put before each LF.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  return err || attached;
 }
 
 }  // namespace
@@ -94,8 +99,10 @@ std::tm LocalTime(std::time_t when) {
   return local;
 }
 
+bool StandardErrorGoesSomewhere() { return g_error_output; }
+
 ProgramStart::ProgramStart(int argc, char** argv) {
-  PrintToTheParentConsole();
+  g_error_output = PrintToTheParentConsole();
   int n = 0;
   if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &n)) {
     for (int i = 0; i < n; ++i) words_.push_back(Utf8(wide[i]));

@@ -10,6 +10,9 @@ namespace ostrel {
 // Where the player's programs keep their files: $XDG_DATA_HOME, else
 // ~/.local/share; on Windows %APPDATA%. Empty when none is known.
 std::filesystem::path DataHome();
+// DataHome as a player of this system writes it: "~/.local/share" (when
+// XDG_DATA_HOME names none), "%APPDATA%".
+extern const char kDataHomeWords[];
 // Where they keep their settings: $XDG_CONFIG_HOME, else ~/.config; on
 // Windows %APPDATA% as well. Empty when none is known.
 std::filesystem::path ConfigHome();

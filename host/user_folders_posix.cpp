@@ -1,12 +1,11 @@
 // The player's folders on Linux and the other POSIX systems, as the XDG base
 // and user directories name them.
-#include "host/user_folders.h"
-
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "host/file_io.h"
+#include "host/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +23,8 @@ fs::path BaseFolder(const char* variable, const char* below_home) {
 }
 
 }  // namespace
+
+const char kDataHomeWords[] = "~/.local/share";
 
 fs::path DataHome() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
 

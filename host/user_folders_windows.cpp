@@ -22,6 +22,8 @@ fs::path KnownFolder(REFKNOWNFOLDERID id, DWORD flags) {
 
 }  // namespace
 
+const char kDataHomeWords[] = "%APPDATA%";
+
 // Where Windows programs keep their users' files (SDL_GetPrefPath's folder):
 // the game's own and its settings alike.
 fs::path DataHome() { return KnownFolder(FOLDERID_RoamingAppData, KF_FLAG_CREATE); }

@@ -1,9 +1,12 @@
 #include "main/command_line.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "faces/kit/key_script.h"
 #include "host/system.h"
+#include "host/user_folders.h"
 
 namespace ostrel {
 namespace {
@@ -22,15 +25,18 @@ double TimeOfDay(const std::string& s) {
   return v;
 }
 
+// The per-user game folder as a player of this system finds it.
+const std::string kDirHelp =
+    "game folder (default: the current folder if it holds the game\nand can be written, else " +
+    (std::filesystem::path(kDataHomeWords) / "ostrel").string() + ")";
+
 // The program's own options, and those of both faces, in the order of the usage text.
 const OptionRow<Options> kProgramOptions[] = {
     {"help", nullptr, For::kBoth, "print this text and end",
      [](Options& o, const std::string&) { o.help = true; }},
     {"version", nullptr, For::kBoth, "print the game's version and end",
      [](Options& o, const std::string&) { o.version = true; }},
-    {"dir", "DIR", For::kBoth,
-     "game folder (default: the current folder if it holds the game\n"
-     "and can be written, else ~/.local/share/ostrel)",
+    {"dir", "DIR", For::kBoth, kDirHelp.c_str(),
      [](Options& o, const std::string& v) {
        if (v.empty()) Refuse("dir", "the folder's name is empty");
        o.dir = PathOf(v);

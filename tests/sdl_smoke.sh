@@ -7,7 +7,8 @@
 # saved game that is a FIFO whose writer stays silent is the read's error stop
 # at once, not a window that hangs.
 # OSTREL_ICON_SIZE names the icon's size the window must show (default 64 x 64;
-# wine gives a Windows program's window the 32 x 32 picture of its icon).
+# wine gives a Windows program's window the 32 x 32 picture of its icon);
+# OSTREL_SMOKE_SCREENSHOT asks for a screenshot (its caller checks where it went).
 set -u
 export OSTREL_ICON_SIZE=${OSTREL_ICON_SIZE:-64 x 64}
 export OSTREL_WINDOW_SUPPORT="$(cd "$(dirname "$0")" && pwd)/window_support.sh"
@@ -28,6 +29,8 @@ LANGUAGE=it xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   import -window root "$1/shot.png"
   # The window carries the emblem of the game as its icon.
   xprop -id "$win" _NET_WM_ICON | grep -q "Icon ($OSTREL_ICON_SIZE)" || { echo "the window has no icon"; kill $pid; exit 1; }
+  # With OSTREL_SMOKE_SCREENSHOT set, a screenshot of the first screen (F12).
+  if [ -n "${OSTREL_SMOKE_SCREENSHOT:-}" ]; then xdotool windowfocus "$win" key F12; sleep 1; fi
   # Slow machine, any key on the title, the exit entry of the menu, Space.
   for key in Return x Right space; do
     xdotool windowfocus "$win" key $key

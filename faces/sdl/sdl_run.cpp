@@ -1,5 +1,7 @@
 #include "faces/sdl/sdl_run.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -159,6 +161,9 @@ int RunWindow(WindowOptions& o, RunStart start) {
   auto face = SdlFace::Open(s, error);
   if (!face) {
     std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+    // Started without a console (double-clicked on Windows): the player would see nothing at all.
+    if (!StandardErrorGoesSomewhere())
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ostrel", error.c_str(), nullptr);
     return kExitNoDisplay;
   }
   Machine m(*face, start.game_dir);

@@ -2,8 +2,10 @@
 # The Windows build: cross-built with mingw-w64 (scripts/windows.sh), then,
 # under Debian's wine on one wine prefix made at the start: the unit suite,
 # the golden runs (the same bytes as on Linux), the window under Xvfb to the
-# farewell, and the zip unpacked elsewhere: what it holds, nothing of the
-# build machine in it, and the game folder it chooses.
+# farewell with a screenshot in the Pictures folder, the message box of a
+# window that cannot open without a console, and the zip unpacked elsewhere:
+# what it holds, nothing of the build machine in it, the game folder it
+# chooses, and a recording kept until the run ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh wine wine64 unzip binutils-mingw-w64-x86-64
@@ -15,6 +17,11 @@ zip="$build/ostrel-$version-windows-x64.zip"
 [ -f "$zip" ] || fail "no $zip"
 
 work="$(mktemp -d)"
+build_home=$HOME
+# Wine links the player's folders (Pictures, Documents, ...) into HOME: the
+# check's own, so that nothing is written into the machine's.
+export HOME="$work/home"
+mkdir -p "$HOME"
 export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -49,7 +56,7 @@ unzip -Z1 "$zip" | grep -v "^ostrel-$version-windows-x64/" && fail "the zip hold
 # Nothing of the build machine: no path of its folders in the program or the library.
 for f in ostrel.exe SDL2.dll; do
   text="$(strings -a "$game/$f"; strings -a -el "$game/$f")"
-  for p in "$PWD" "$HOME" /tmp/ /usr/ /build/; do
+  for p in "$PWD" "$build_home" /tmp/ /usr/ /build/; do
     found="$(grep -F -- "$p" <<<"$text" || true)"
     [ -z "$found" ] || fail "$f names the build machine's $p: $(head -1 <<<"$found")"
   done
@@ -97,15 +104,40 @@ run "$here" --headless --keys "$work/keys" --until 3 >"$work/run.txt" 2>&1 || [ 
 [ "$(cat "$here/proce.tip")" = "$(printf '" 2"\r')" ] || { cat "$work/run.txt"; fail "the game did not play in $here"; }
 run "$work" --headless --dir "$work/cartella-è" --keys "$work/keys" --until 3 >/dev/null 2>&1 || true
 [ -s "$work/cartella-è/razzo.grh" ] || fail "--dir with a UTF-8 name did not make that folder"
+# A recording is written only when the run ends: a start that fails keeps the
+# earlier one, and one that cannot be written is refused before the window.
+printf '# ostrel recording: time of day 5\n1.000000000 Enter\n' >"$work/old.keys"
+cp "$work/old.keys" "$work/old.keys.before"
+status=0; SDL_VIDEODRIVER=none-such run "$work" --dir "$work/rec" --record "$work/old.keys" >/dev/null 2>&1 || status=$?
+[ $status -eq 4 ] && cmp -s "$work/old.keys" "$work/old.keys.before" || fail "a failed start (status $status) lost the recording"
+status=0; run "$work" --dir "$work/rec" --record "$work/no/such/r.keys" >"$work/run.txt" 2>&1 || status=$?
+[ $status -eq 2 ] && grep -q "cannot write the recording" "$work/run.txt" || { cat "$work/run.txt"; fail "an unwritable recording was not refused"; }
 
 # ---- The window, to the farewell ----
 # Wine's desktop started by the runs above knows no display: it ends with
 # its server, and the window's runs start them anew on their own displays.
 wineserver -k && wineserver -w
 start=$(date +%s)
-OSTREL_ICON_SIZE="32 x 32" bash tests/sdl_smoke.sh "$build/ostrel-wine" "$work/smoke" ||
+OSTREL_ICON_SIZE="32 x 32" OSTREL_SMOKE_SCREENSHOT=1 bash tests/sdl_smoke.sh "$build/ostrel-wine" "$work/smoke" ||
   { cat "$work/smoke/out.txt"; fail "the window smoke test fails under wine"; }
+# Started without a console (as a double-click starts it), a window that
+# cannot open is said in a message box; closing it ends the program.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  SDL_VIDEODRIVER=none-such wine start /wait /unix "$0" --dir "$1/box-game" &
+  pid=$!
+  for i in $(seq 1 60); do box=$(xdotool search --name "^Ostrel\$" 2>/dev/null | head -1); [ -n "$box" ] && break; sleep 0.5; done
+  [ -n "$box" ] || { echo "no message box"; kill $pid; exit 1; }
+  xdotool windowfocus "$box" key Return
+  wait $pid
+  status=$?
+  [ $status -eq 4 ] || { echo "exit status $status after the message box, not 4"; exit 1; }
+' "$game/ostrel.exe" "$work" || fail "a window that cannot open without a console is not said in a message box"
 window_s=$(( $(date +%s) - start ))
+# The screenshot went to Ostrel in the player's Pictures folder.
+shot="$(sed -n 's/^ostrel: screenshot //p' "$work/smoke/out.txt" | tr -d '\r')"
+pictures="$(wine cmd /c echo %USERPROFILE% | tr -d '\r')"'\Pictures\Ostrel\'
+case "$shot" in "$pictures"ostrel-*.png) ;; *) cat "$work/smoke/out.txt"; fail "the screenshot '$shot' is not in $pictures" ;; esac
+[ "$(identify -format '%wx%h' "$(winepath -u "$shot")")" = 1280x960 ] || fail "no screenshot of 1280x960 at $shot"
 
 echo "windows check: $(basename "$zip") $(du -k "$zip" | cut -f1) KB; under wine: suite ${suite_s} s," \
      "golden runs ${golden_s} s, window ${window_s} s"
