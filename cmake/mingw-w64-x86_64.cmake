@@ -29,6 +29,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config too: the machine's own libraries (FFmpeg's, ...) are Linux's.
+set(ENV{PKG_CONFIG_LIBDIR} ${OSTREL_WINDOWS_DEPS}/lib/pkgconfig:/usr/${OSTREL_MINGW_TRIPLE}/lib/pkgconfig)
 
 find_program(OSTREL_WINE NAMES wine64 wine)
 if(OSTREL_WINE)

@@ -79,7 +79,7 @@ if [ ! -f build/CMakeCache.txt ]; then
   bash scripts/install-deps.sh
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -j"$jobs" --target grhtool psf2cpp >/dev/null
+cmake --build build -j"$jobs" --target grhtool psf2cpp catalogue_tool >/dev/null
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"

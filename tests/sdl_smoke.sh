@@ -8,7 +8,9 @@
 # at once, not a window that hangs.
 # OSTREL_ICON_SIZE names the icon's size the window must show (default 64 x 64;
 # wine gives a Windows program's window the 32 x 32 picture of its icon);
-# OSTREL_SMOKE_SCREENSHOT asks for a screenshot (its caller checks where it went).
+# OSTREL_SMOKE_SCREENSHOT asks for a screenshot (its caller checks where it went);
+# OSTREL_SMOKE_SETTINGS names the folder of the window's settings file when it
+# is not $XDG_CONFIG_HOME/ostrel (Windows' %APPDATA%\ostrel).
 set -u
 export OSTREL_ICON_SIZE=${OSTREL_ICON_SIZE:-64 x 64}
 export OSTREL_WINDOW_SUPPORT="$(cd "$(dirname "$0")" && pwd)/window_support.sh"
@@ -18,7 +20,8 @@ rm -rf "$work" && mkdir -p "$work/game"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 export SDL_VIDEODRIVER=x11
 export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$work/config/ostrel" && printf 'language=en\n' >"$work/config/ostrel/ostrel.conf"
+settings=${OSTREL_SMOKE_SETTINGS:-$work/config/ostrel}
+mkdir -p "$settings" && printf 'language=en\n' >"$settings/ostrel.conf"
 LANGUAGE=it xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   "$0" --dir "$1/game" --window-width 800 --text-dump "end:$1/end.txt" >"$1/out.txt" 2>&1 &
@@ -43,7 +46,7 @@ LANGUAGE=it xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   [ $status -eq 0 ] || { echo "exit status $status"; cat "$1/out.txt"; exit 1; }
 ' "$binary" "$work" || exit 1
 grep -q '^Thanks for playing Ostrel' "$work/end.txt" || { echo "the farewell is not in English"; cat "$work/end.txt"; exit 1; }
-grep -qx 'language=en' "$work/config/ostrel/ostrel.conf" || { echo "the remembered language was lost"; exit 1; }
+grep -qx 'language=en' "$settings/ostrel.conf" || { echo "the remembered language was lost"; exit 1; }
 # The first screen is the text screen with its light-green title on black.
 colours=$(convert "$work/shot.png" -format %c histogram:info:- )
 echo "$colours" | grep -qi '#000000' || { echo "no black in the window"; exit 1; }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Windows build: cross-built with mingw-w64 (scripts/windows.sh), then,
 # under Debian's wine on one wine prefix made at the start: the unit suite,
-# the golden runs (the same bytes as on Linux), the window under Xvfb to the
-# farewell with a screenshot in the Pictures folder, the message box of a
-# window that cannot open without a console, and the zip unpacked elsewhere:
-# what it holds, nothing of the build machine in it, the game folder it
-# chooses, and a recording kept until the run ends.
+# the golden runs and a WAV file (the same bytes as on Linux), the window
+# under Xvfb to the farewell with a screenshot in the Pictures folder, the
+# message box of a window that cannot open without a console, and the zip
+# unpacked elsewhere: what it holds, nothing of the build machine in it, the
+# game folder it chooses, and a recording kept until the run ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh wine wine64 unzip binutils-mingw-w64-x86-64
@@ -80,6 +80,15 @@ start=$(date +%s)
   { cat "$work/golden.log"; fail "the golden runs differ under wine"; }
 golden_s=$(( $(date +%s) - start ))
 echo "golden runs under wine: $(grep -c ': same$' "$work/golden.log") journeys the same as on Linux"
+# The run's sound as WAV: the sample maker's arithmetic gives Linux's bytes.
+printf '0.5 Enter\n1 x\n1.6 Enter\n1.8 Enter\n2.2 Space\n' >"$work/wav.keys"
+for face in build/ostrel "$build/ostrel-wine"; do
+  status=0
+  "$face" --headless --dir "$work/wav-game-$(basename "$face")" --keys "$work/wav.keys" --until 4 \
+    --wav "$work/$(basename "$face").wav" >/dev/null 2>&1 || status=$?
+  [ $status -eq 3 ] || fail "$face's run with --wav ended with status $status"
+done
+cmp -s "$work/ostrel.wav" "$work/ostrel-wine.wav" || fail "the WAV file under wine differs from Linux's"
 
 # ---- The unpacked program, from folders of its own ----
 run() { (cd "$1" && shift && wine "$game/ostrel.exe" "$@"); }
@@ -118,7 +127,7 @@ status=0; run "$work" --dir "$work/rec" --record "$work/no/such/r.keys" >"$work/
 # its server, and the window's runs start them anew on their own displays.
 wineserver -k && wineserver -w
 start=$(date +%s)
-OSTREL_ICON_SIZE="32 x 32" OSTREL_SMOKE_SCREENSHOT=1 bash tests/sdl_smoke.sh "$build/ostrel-wine" "$work/smoke" ||
+OSTREL_ICON_SIZE="32 x 32" OSTREL_SMOKE_SCREENSHOT=1 OSTREL_SMOKE_SETTINGS="$appdata" bash tests/sdl_smoke.sh "$build/ostrel-wine" "$work/smoke" ||
   { cat "$work/smoke/out.txt"; fail "the window smoke test fails under wine"; }
 # Started without a console (as a double-click starts it), a window that
 # cannot open is said in a message box; closing it ends the program.
@@ -127,7 +136,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   pid=$!
   for i in $(seq 1 60); do box=$(xdotool search --name "^Ostrel\$" 2>/dev/null | head -1); [ -n "$box" ] && break; sleep 0.5; done
   [ -n "$box" ] || { echo "no message box"; kill $pid; exit 1; }
-  xdotool windowfocus "$box" key Return
+  # Its OK button, pressed once the box takes the keyboard.
+  for i in $(seq 1 40); do
+    xdotool windowfocus "$box" key Return 2>/dev/null
+    sleep 0.5
+    kill -0 $pid 2>/dev/null || break
+  done
+  kill -0 $pid 2>/dev/null && { echo "the message box did not go"; kill $pid; exit 1; }
   wait $pid
   status=$?
   [ $status -eq 4 ] || { echo "exit status $status after the message box, not 4"; exit 1; }

@@ -36,7 +36,7 @@ TEST(LanguageOfARun, HeadlessItalianUnlessTheCommandLineOrTheRecordingSays) {
     const auto run =
         RunOstrel("--headless --dir " + (dir.path() / "game").string() + " --keys " +
                       (dir.path() / "keys").string() + " --until 0.5 --text-dump end:" + dump + " " + c.args,
-                  "env LANGUAGE=en LANG=en_GB.UTF-8");
+                  testing::CanSetRunEnvironment() ? "env LANGUAGE=en LANG=en_GB.UTF-8" : "");
     EXPECT_EQ(run.status, 3) << run.out;
     EXPECT_NE(ReadFile(dump).find(c.shown), std::string::npos) << c.script << c.args << "\n"
                                                                << ReadFile(dump);
