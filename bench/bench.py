@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Speed figures of the real game: real screens, real files, real key presses.
 
-    bench/bench.py [--build DIR] [--ostrel BINARY] [--runs N] [--only PART...] [--write FILE]
+    bench/bench.py [--build DIR] [--ostrel BINARY] [--site DIR] [--runs N] [--only PART...] [--write FILE]
 
-PART is headless, window, sound or render (all four by default). Without a display
+PART is headless, window, sound, render or page (all five by default). Without a display
 the script starts itself again under xvfb-run. It prints one table per part,
 each figure as min / median / max over the runs, and with --write puts the
 tables, with the machine they were measured on, into FILE (the project keeps
@@ -23,6 +23,13 @@ them in docs/performance.md between the markers it finds there).
   render    real runs rendered headless as videos (WebM, MP4, 1280x960) and as
             WAV files: the machine seconds rendered in a second, and the files'
             sizes (its own block in FILE, so that it can be measured alone)
+  page      the web page (the site built by scripts/web.sh, served on
+            loopback) in headless Chromium without a graphics card, on the
+            same screens as the window, played by key presses: the share of
+            one core the browser takes (all its processes, the sound's
+            included), beside an empty page's, and the time from the request
+            to the first screen, on a first visit and on a second (its own
+            block in FILE, as render's)
 """
 
 import argparse
@@ -420,6 +427,71 @@ def top_speed_bursts(ostrel, first_picture, work):
     return sorted(bursts[1:-1])  # the first and last may lie across the ends
 
 
+# ---------------------------------------------------------------- the page
+
+def chromium():
+    """The browser tests' own rig: the served site, the browser (selenium)."""
+    sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
+    import chromium as rig
+    return rig
+
+
+def page_run(site_url, seconds):
+    """One visit of the page, screen by screen as in the window; returns
+    ({screen: % of a core}, first screen ms, again ms)."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    browser = chromium().Browser()
+    try:
+        cpu = {}
+        browser.driver.get("about:blank")  # the browser's own floor, before the page
+        time.sleep(2.0)
+        cpu["an empty page"] = browser.share_of_a_core(seconds)
+        browser.driver.get(site_url)
+        first = browser.wait_for("return ostrel.page.firstFrameMs", "its first screen")
+        press = lambda *keys: ActionChains(browser.driver).send_keys(*keys).perform()
+        time.sleep(1.0)
+        cpu["processor"] = browser.share_of_a_core(seconds)
+        press(Keys.ENTER)  # slow machine; the sound starts with this first key
+        time.sleep(0.5)
+        cpu["title"] = browser.share_of_a_core(seconds)
+        press("x")
+        time.sleep(0.5)
+        cpu["menu"] = browser.share_of_a_core(seconds)
+        press(Keys.SPACE)  # a new round: the launch
+        t_launch = time.perf_counter()
+        time.sleep(0.5)
+        cpu["launch"] = browser.share_of_a_core(seconds)
+        time.sleep(max(0.0, 18.5 - (time.perf_counter() - t_launch)))
+        press(Keys.ARROW_DOWN)  # in the clouds: down to a standstill
+        time.sleep(1.0)
+        cpu["flight at rest"] = browser.share_of_a_core(seconds)
+        for _ in range(25):
+            press(Keys.ARROW_UP)
+            time.sleep(0.05)
+        time.sleep(1.0)
+        cpu["flight at top speed"] = browser.share_of_a_core(seconds)
+        browser.driver.get(site_url)  # a second visit, from what the browser kept
+        again = browser.wait_for("return ostrel.page.firstFrameMs", "its first screen again")
+    finally:
+        browser.quit()
+    return cpu, first, again
+
+
+def run_page(site, runs, seconds):
+    served = chromium().Site(site)
+    try:
+        results = [page_run(served.url, seconds) for _ in range(runs)]
+    finally:
+        served.stop()
+    rows = [(screen, spread([r[0][screen] for r in results], "%.1f"))
+            for screen in WINDOW_SCREENS + ["an empty page"]]
+    rows += [("first screen from the request, ms: first visit", spread([r[1] for r in results], "%.0f")),
+             ("first screen from the request, ms: second visit", spread([r[2] for r in results], "%.0f"))]
+    return ("The page (headless Chromium without a graphics card, 1024 x 800; %g s on each screen)" % seconds,
+            ["screen", "browser: % of a core"], rows)
+
+
 # ---------------------------------------------------------------- output
 
 def table_text(title, header, rows):
@@ -444,9 +516,10 @@ def machine_text(ostrel):
                           text=True).stdout.strip()
     ffmpeg = subprocess.run(["pkg-config", "--modversion", "libavcodec"], capture_output=True,
                             text=True).stdout.strip()
-    return ("Measured %s UTC on %s; %s %s; SDL %s, Mesa %s (llvmpipe under Xvfb), libavcodec %s; commit %s."
+    chromium = subprocess.run(["/usr/bin/chromium", "--version"], capture_output=True, text=True).stdout.strip()
+    return ("Measured %s UTC on %s; %s %s; SDL %s, Mesa %s (llvmpipe under Xvfb), libavcodec %s; %s; commit %s."
             % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), cpu, platform.system(), platform.release(),
-               sdl or "?", mesa or "?", ffmpeg or "?", commit or "?"))
+               sdl or "?", mesa or "?", ffmpeg or "?", chromium or "no Chromium", commit or "?"))
 
 
 def main():
@@ -455,10 +528,11 @@ def main():
     ap.add_argument("--ostrel", help="the program to measure (default: BUILD/ostrel)")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=4.0, help="time spent on each screen of the window")
-    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound", "render"])
+    ap.add_argument("--site", default=os.path.join(SOURCE, "build-web", "site"), help="the page's built site")
+    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound", "render", "page"])
     ap.add_argument("--write", help="put the tables into this file")
     args = ap.parse_args()
-    parts = args.only or ["headless", "window", "sound", "render"]
+    parts = args.only or ["headless", "window", "sound", "render", "page"]
     ostrel = os.path.abspath(args.ostrel or os.path.join(args.build, "ostrel"))
     first_picture = os.path.join(args.build, "bench", "ostrel_first_picture")
     if ("window" in parts or "sound" in parts) and not os.environ.get("DISPLAY"):
@@ -478,6 +552,9 @@ def main():
         if "render" in parts:
             rendered = run_render(ostrel, max(1, args.runs // 2 + 1), work)
             print(table_text(*rendered), flush=True)
+        if "page" in parts:
+            paged = run_page(os.path.abspath(args.site), max(1, args.runs // 2 + 1), args.seconds)
+            print(table_text(*paged), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     machine = machine_text(ostrel)
@@ -486,6 +563,8 @@ def main():
         blocks = [("bench", tables)]
         if "render" in parts:
             blocks.append(("bench render", [rendered]))
+        if "page" in parts:
+            blocks.append(("bench page", [paged]))
         for block, block_tables in blocks:
             if block_tables:
                 write_block(args.write, block, "\n".join(table_text(*t) for t in block_tables) + "\n" + machine + "\n")

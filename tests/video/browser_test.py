@@ -16,10 +16,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
-from chromium import browser, serve, wait_for  # noqa: E402
+import chromium  # noqa: E402
 
 BINARY, WORK = sys.argv[1], sys.argv[2]
 
@@ -101,12 +100,12 @@ window.picture = () => {
 """
 
 
-def play(driver, url, name, shot, probed):
-    driver.get(url + "/page.html")
+def play(b, url, name, shot, probed):
+    b.driver.get(url + "page.html")
     # Whole in the browser's memory, so that it can go to any moment (the
     # test's server does not serve parts of a file).
-    driver.execute_script("fetch(arguments[0]).then(r => r.blob()).then(b => { v.src = URL.createObjectURL(b); })", name)
-    meta = wait_for(driver, "return state.error || state.meta", name + "'s length")
+    b.run("fetch(arguments[0]).then(r => r.blob()).then(b => { v.src = URL.createObjectURL(b); })", name)
+    meta = b.wait_for("return state.error || state.meta", name + "'s length")
     if isinstance(meta, str):
         check(False, "%s does not load: %s" % (name, meta))
         return
@@ -115,9 +114,9 @@ def play(driver, url, name, shot, probed):
     check(abs(duration - END) <= 1 / 60 + 0.02 and abs(duration - probed) < 0.03,
           "%s: the browser's length %.3f s is the run's %.1f s (ffprobe: %.3f s)" % (name, duration, END, probed))
     # The middle of the menu's picture.
-    driver.execute_script("shown(); v.currentTime = %r" % (MENU + 0.5 / 60))
-    wait_for(driver, "return state.seeked !== undefined && state.shown !== undefined", name + " at %s s" % MENU)
-    got = base64.b64decode(driver.execute_script("return picture()"))
+    b.run("shown(); v.currentTime = %r" % (MENU + 0.5 / 60))
+    b.wait_for("return state.seeked !== undefined && state.shown !== undefined", name + " at %s s" % MENU)
+    got = base64.b64decode(b.run("return picture()"))
     want = rgb24(shot)
     d = difference(got, want, WIDTH, HEIGHT) if len(got) == len(want) else 1e9
     print("figure: %s at %s s in the browser: mean difference %.2f of 255" % (name, MENU, d))
@@ -125,9 +124,9 @@ def play(driver, url, name, shot, probed):
     far = difference(got, rgb24(os.path.join(WORK, "other.png")), WIDTH, HEIGHT)
     check(far > 10, "%s: ... and not another screen's (%.1f)" % (name, far))
     # It plays, and its sound track is decoded.
-    driver.execute_script("v.currentTime = 2; v.play()")
-    wait_for(driver, "return v.currentTime > 2.3", name + " playing")
-    decoded = driver.execute_script("return v.webkitAudioDecodedByteCount")
+    b.run("v.currentTime = 2; v.play()")
+    b.wait_for("return v.currentTime > 2.3", name + " playing")
+    decoded = b.run("return v.webkitAudioDecodedByteCount")
     check(decoded > 0, "%s plays, its sound track decoded (%d bytes)" % (name, decoded))
 
 
@@ -144,19 +143,16 @@ def main():
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(WORK, "launch.png"), "-vf",
                     "scale=%d:%d:flags=neighbor" % (WIDTH, HEIGHT), os.path.join(WORK, "other.png")], check=True)
 
-    server, address = serve(WORK)
-    profile = tempfile.mkdtemp(prefix="ostrel-video-")
-    driver = None
+    site = chromium.Site(WORK)
+    b = None
     try:
-        driver = browser(profile)
+        b = chromium.Browser()
         for name, shot, probed in videos:
-            play(driver, address, name, shot, probed)
+            play(b, site.url, name, shot, probed)
     finally:
-        if driver:
-            driver.quit()
-        server.terminate()
-        server.wait()
-        shutil.rmtree(profile, ignore_errors=True)
+        if b:
+            b.quit()
+        site.stop()
     if failures:
         print("%d video browser checks failed" % len(failures))
         sys.exit(1)

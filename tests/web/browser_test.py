@@ -28,7 +28,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.parse
 import zlib
@@ -36,7 +35,7 @@ import zlib
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-from chromium import browser, serve, wait_for
+import chromium
 
 SITE, BINARY, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -120,16 +119,16 @@ def headless(keys, shots, end, game_dir, name, language="it"):
     return pngs
 
 
-def canvas(driver):
-    p = driver.execute_script("return ostrel.pixels()")
+def canvas(b):
+    p = b.run("return ostrel.pixels()")
     rgba = base64.b64decode(p["rgba"])
     rgb = bytearray(len(rgba) // 4 * 3)
     rgb[0::3], rgb[1::3], rgb[2::3] = rgba[0::4], rgba[1::4], rgba[2::4]
     return p["width"], p["height"], bytes(rgb)
 
 
-def same_screen(driver, png, what):
-    web = canvas(driver)
+def same_screen(b, png, what):
+    web = canvas(b)
     shot = read_png(png)
     if web[:2] != shot[:2]:
         check(False, "%s: canvas %dx%d, headless %dx%d" % (what, web[0], web[1], shot[0], shot[1]))
@@ -139,159 +138,129 @@ def same_screen(driver, png, what):
           (what, web[0], web[1], differ))
 
 
-def play_stopped(driver, keys, shots, pngs, label):
+def play_stopped(b, keys, shots, pngs, label):
     """Plays the keys at their machine times on a page that stops there."""
     stops = sorted(set([t for t, _ in keys] + shots))
-    at = wait_for(driver, "return ostrel.paused() && ostrel.time()", "its first stop")
+    at = b.wait_for("return ostrel.paused() && ostrel.time()", "its first stop")
     if at < stops[0]:  # the page's own first stop comes earlier
-        driver.execute_script("ostrel.resume(%r)" % stops[0])
+        b.run("ostrel.resume(%r)" % stops[0])
     for n, t in enumerate(stops):
-        wait_for(driver, "return ostrel.paused() && Math.abs(ostrel.time() - %r) < 1e-9" % t, "the stop at %s s" % t)
+        b.wait_for("return ostrel.paused() && Math.abs(ostrel.time() - %r) < 1e-9" % t, "the stop at %s s" % t)
         if t in shots:
-            same_screen(driver, pngs[t], "%s at %s s" % (label, t))
+            same_screen(b, pngs[t], "%s at %s s" % (label, t))
         for kt, k in keys:
             if kt == t:
-                seen = driver.execute_script("return ostrel.keysSeen()")
-                ActionChains(driver).send_keys(PAGE_KEYS.get(k, k)).perform()
-                wait_for(driver, "return ostrel.keysSeen() > %d" % seen, "the key %s" % k)
+                seen = b.run("return ostrel.keysSeen()")
+                ActionChains(b.driver).send_keys(PAGE_KEYS.get(k, k)).perform()
+                b.wait_for("return ostrel.keysSeen() > %d" % seen, "the key %s" % k)
         if n + 1 == len(stops):
             break  # the page stays stopped there
-        driver.execute_script("ostrel.resume(%r)" % stops[n + 1])
+        b.run("ostrel.resume(%r)" % stops[n + 1])
 
 
-def page_texts(driver):
+def page_texts(b):
     """The language the game speaks, the page's, and its controls' texts."""
-    return driver.execute_script(
+    return b.run(
         "return [ostrel.language(), document.documentElement.lang, document.getElementById('mute').textContent,"
         " document.getElementById('fullscreen').textContent,"
         " document.querySelector('[data-text=\"page.language\"]').textContent,"
         " document.querySelector('[data-text=\"page.volume\"]').textContent]")
 
 
-def browser_cpu_seconds(profile):
-    """Processor time used so far by the browser run on this profile and all its processes."""
-    parent, cpu, roots = {}, {}, set()
-    tick = os.sysconf("SC_CLK_TCK")
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            fields = open("/proc/%s/stat" % pid).read().rsplit(")", 1)[1].split()
-            parent[pid] = fields[1]
-            cpu[pid] = (int(fields[11]) + int(fields[12])) / tick
-            if ("--user-data-dir=" + profile).encode() in open("/proc/%s/cmdline" % pid, "rb").read():
-                roots.add(pid)
-        except OSError:
-            continue
-
-    def ours(pid):
-        while pid in parent:
-            if pid in roots:
-                return True
-            pid = parent[pid]
-        return False
-
-    return sum(c for pid, c in cpu.items() if ours(pid))
-
-
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     os.makedirs(WORK)
-    server, address = serve(SITE)
-    url = address + "/index.html"
-    profile = tempfile.mkdtemp(prefix="ostrel-web-")
-    driver = None
+    site = chromium.Site(SITE)
+    url = site.url + "index.html"
+    b = None
     try:
         # ---- 1. the journey, stopped at every key ----
         game = os.path.join(WORK, "game")
         pngs = headless(JOURNEY, JOURNEY_SHOTS, JOURNEY_END, game, "journey")
-        driver = browser(profile)
-        driver.get(url + "?tod=0&fast=1&pause=%s" % min([t for t, _ in JOURNEY] + JOURNEY_SHOTS))
-        play_stopped(driver, JOURNEY, JOURNEY_SHOTS, pngs, "journey")
-        check(abs(driver.execute_script("return ostrel.time()") - JOURNEY_END) < 1e-9, "the page stands at %s s" % JOURNEY_END)
+        b = chromium.Browser()
+        b.driver.get(url + "?tod=0&fast=1&pause=%s" % min([t for t, _ in JOURNEY] + JOURNEY_SHOTS))
+        play_stopped(b, JOURNEY, JOURNEY_SHOTS, pngs, "journey")
+        check(abs(b.run("return ostrel.time()") - JOURNEY_END) < 1e-9, "the page stands at %s s" % JOURNEY_END)
 
         # ---- 2. reload: the save is kept, "p" resumes it ----
         resumed_game = os.path.join(WORK, "resumed")
         shutil.copytree(game, resumed_game)
         resumed = headless(RESUME, RESUME_SHOTS, RESUME_END, resumed_game, "resume")
-        driver.refresh()
-        wait_for(driver, "return ostrel.paused()", "its first stop after the reload")
+        b.driver.refresh()
+        b.wait_for("return ostrel.paused()", "its first stop after the reload")
         for name in ["salva.dt", "confil.dt", "masche.tip", "proce.tip"]:
-            kept = driver.execute_script(
+            kept = b.run(
                 "try { return btoa(String.fromCharCode.apply(null, Module.FS.readFile('/ostrel/%s'))); }"
                 " catch (e) { return null; }" % name)
             want = open(os.path.join(game, name), "rb").read()
             check(kept is not None and base64.b64decode(kept) == want,
                   "%s is kept in the browser's storage as the headless run wrote it" % name)
-        play_stopped(driver, RESUME, RESUME_SHOTS, resumed, "resumed")
-        driver.quit()
-        driver = None
+        play_stopped(b, RESUME, RESUME_SHOTS, resumed, "resumed")
+        b.quit()
+        b = None
 
         # ---- 3. live play: load time, silence before a key, idle menu, sound ----
-        live_profile = tempfile.mkdtemp(prefix="ostrel-web-live-")
-        driver = browser(live_profile)
-        driver.get(url)
-        first = wait_for(driver, "return ostrel.page.firstFrameMs", "its first screen")
+        b = chromium.Browser()
+        b.driver.get(url)
+        first = b.wait_for("return ostrel.page.firstFrameMs", "its first screen")
         print("figure: first screen shown %.0f ms after the page was asked for" % first)
         check(first < 2000, "the first screen shows within two seconds (one on an idle machine)")
-        check(driver.execute_script("return ostrel.audio().state") == "none", "no sound before the first key")
-        ActionChains(driver).send_keys(Keys.ENTER).perform()
-        wait_for(driver, "return ostrel.audio().state === 'running'", "a running speaker after the first key", 10)
+        check(b.run("return ostrel.audio().state") == "none", "no sound before the first key")
+        ActionChains(b.driver).send_keys(Keys.ENTER).perform()
+        b.wait_for("return ostrel.audio().state === 'running'", "a running speaker after the first key", 10)
         check(True, "the speaker runs after the first key")
-        wait_for(driver, "return ostrel.time() > 2.5", "the title", 10)
-        ActionChains(driver).send_keys("x").perform()
-        wait_for(driver, "return ostrel.time() > 5", "the menu", 10)
+        b.wait_for("return ostrel.time() > 2.5", "the title", 10)
+        ActionChains(b.driver).send_keys("x").perform()
+        b.wait_for("return ostrel.time() > 5", "the menu", 10)
         time.sleep(0.5)
-        cpu0, wall0, machine0 = browser_cpu_seconds(live_profile), time.time(), driver.execute_script(
-            "return ostrel.time()")
+        cpu0, wall0, machine0 = b.cpu_seconds(), time.time(), b.run("return ostrel.time()")
         time.sleep(3)
-        cpu1, wall1, machine1 = browser_cpu_seconds(live_profile), time.time(), driver.execute_script(
-            "return ostrel.time()")
+        cpu1, wall1, machine1 = b.cpu_seconds(), time.time(), b.run("return ostrel.time()")
         share = (cpu1 - cpu0) / (wall1 - wall0)
         print("figure: the browser uses %.0f%% of one core on the menu" % (100 * share))
         check(share < 0.5, "the menu idles without burning a core")
         pace = (machine1 - machine0) / (wall1 - wall0)
         check(0.8 < pace < 1.1, "machine time keeps to real time (%.3f)" % pace)
-        fed0 = driver.execute_script("return ostrel.audio().fed")
-        ActionChains(driver).send_keys(Keys.SPACE).perform()
+        fed0 = b.run("return ostrel.audio().fed")
+        ActionChains(b.driver).send_keys(Keys.SPACE).perform()
         time.sleep(3)
-        audio = driver.execute_script("return ostrel.audio()")
+        audio = b.run("return ostrel.audio()")
         print("figure: speaker made %d samples, %d of them sounding" % (audio["frames"], audio["fed"]))
         check(audio["state"] == "running" and audio["fed"] > fed0 + 1000, "the round's engine tones reach the speaker")
-        errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+        errors = [e for e in b.driver.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
         check(not errors, "no errors in the page's console" + ("".join("\n  " + e["message"] for e in errors)))
 
         # ---- a broken key script in the address is said, not played ----
-        driver.get(url + "?keys=3%20NoSuchKey")
-        stopped = wait_for(driver, "return ostrel.page.stoppedWith !== null && "
-                                   "[ostrel.page.stoppedWith, document.getElementById('status').textContent]",
-                           "the end of a page with a broken key script", 10)
+        b.driver.get(url + "?keys=3%20NoSuchKey")
+        stopped = b.wait_for("return ostrel.page.stoppedWith !== null && "
+                             "[ostrel.page.stoppedWith, document.getElementById('status').textContent]",
+                             "the end of a page with a broken key script", 10)
         check(stopped[0] == 2 and "unknown key name" in stopped[1],
               "a broken key script in the address stops the page with its reason (%r)" % stopped[1])
-        driver.quit()
-        driver = None
+        b.quit()
+        b = None
 
         # ---- 4. the page's language ----
         english = headless(LANGUAGE_KEYS, LANGUAGE_SHOTS, LANGUAGE_END, os.path.join(WORK, "english"), "english", "en")
-        driver = browser(tempfile.mkdtemp(prefix="ostrel-web-en-"), "de-DE,de,en-GB,en")
-        driver.get(url + "?tod=0&fast=1&pause=%s" % min([t for t, _ in LANGUAGE_KEYS] + LANGUAGE_SHOTS))
-        play_stopped(driver, LANGUAGE_KEYS, LANGUAGE_SHOTS, english, "in English")
-        check(page_texts(driver) == ["en", "en", "Sound: on", "Full screen", "Language", "Volume"],
-              "in a browser preferring German, then English, the page speaks English (%r)" % page_texts(driver))
-        driver.execute_script("var s = document.getElementById('language'); s.value = 'it';"
-                              "s.dispatchEvent(new Event('change'));")
-        wait_for(driver, "return location.search.indexOf('lang=it') >= 0 && window.ostrel && ostrel.paused()",
-                 "the page again in Italian")
-        check(page_texts(driver) == ["it", "it", "Audio: sì", "Schermo intero", "Lingua", "Volume"],
-              "the selector brings the page back in Italian (%r)" % page_texts(driver))
+        b = chromium.Browser(languages="de-DE,de,en-GB,en")
+        b.driver.get(url + "?tod=0&fast=1&pause=%s" % min([t for t, _ in LANGUAGE_KEYS] + LANGUAGE_SHOTS))
+        play_stopped(b, LANGUAGE_KEYS, LANGUAGE_SHOTS, english, "in English")
+        check(page_texts(b) == ["en", "en", "Sound: on", "Full screen", "Language", "Volume"],
+              "in a browser preferring German, then English, the page speaks English (%r)" % page_texts(b))
+        b.run("var s = document.getElementById('language'); s.value = 'it'; s.dispatchEvent(new Event('change'));")
+        b.wait_for("return location.search.indexOf('lang=it') >= 0 && window.ostrel && ostrel.paused()",
+                   "the page again in Italian")
+        check(page_texts(b) == ["it", "it", "Audio: sì", "Schermo intero", "Lingua", "Volume"],
+              "the selector brings the page back in Italian (%r)" % page_texts(b))
         recorded = "# ostrel recording: time of day 0\n# ostrel recording: language it\n1 Enter\n"
-        driver.get(url + "?tod=0&fast=1&pause=2&keys=" + urllib.parse.quote(recorded))
-        wait_for(driver, "return ostrel.paused()", "its stop")
-        check(page_texts(driver)[:3] == ["it", "it", "Audio: sì"],
-              "keys recorded in Italian replay in Italian, and the page follows (%r)" % page_texts(driver))
+        b.driver.get(url + "?tod=0&fast=1&pause=2&keys=" + urllib.parse.quote(recorded))
+        b.wait_for("return ostrel.paused()", "its stop")
+        check(page_texts(b)[:3] == ["it", "it", "Audio: sì"],
+              "keys recorded in Italian replay in Italian, and the page follows (%r)" % page_texts(b))
     finally:
-        if driver:
-            driver.quit()
-        server.terminate()
-        server.wait()
+        if b:
+            b.quit()
+        site.stop()
     if failures:
         print("%d browser checks failed" % len(failures))
         sys.exit(1)

@@ -1,54 +1,117 @@
-"""What the browser tests share: a folder served over http on a free port of
-this machine, a headless Chromium driven by chromedriver, and a wait for a
-script of the page to give a value."""
+"""What the browser tests and the bench share: a folder served over http on
+loopback, a headless Chromium without a graphics card on a profile of its
+own (whose player prefers the languages given), waits on a page, and the
+processor time the browser takes (all its processes)."""
+import functools
+import http.server
 import os
+import shutil
 import socket
-import subprocess
-import sys
+import tempfile
+import threading
 import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 
-def serve(folder):
-    """An http server of `folder` on 127.0.0.1, ready; returns (process, its address)."""
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript",
+                             ".webmanifest": "application/manifest+json"})
+
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """The site served from `folder` at http://127.0.0.1:PORT/ until stop()."""
+
+    def __init__(self, folder, port=0):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.server.daemon_threads = True
+        self.port = self.server.server_address[1]
+        self.url = "http://127.0.0.1:%d/" % self.port
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Browser:
+    """A headless Chromium without a graphics card, on a fresh profile (or the
+    one given, to come back to a site's storage), whose player prefers
+    `languages`."""
+
+    def __init__(self, profile=None, width=1024, height=800, extra=(), languages="it-IT,it"):
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="ostrel-web-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for a in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                  "--disable-component-update", "--disable-sync", "--window-size=%d,%d" % (width, height),
+                  "--user-data-dir=" + self.profile, "--lang=" + languages.split(",")[0], *extra]:
+            options.add_argument(a)
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
+        if os.getuid() == 0:
+            options.add_argument("--no-sandbox")
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+    def run(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_for(self, script, what, seconds=30):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            value = self.driver.execute_script(script)
+            if value:
+                return value
+            time.sleep(0.02)
+        raise RuntimeError("the page never got to: " + what)
+
+    def cpu_seconds(self):
+        """Processor time used so far by this browser and all its processes."""
+        parent, cpu, roots = {}, {}, set()
+        tick = os.sysconf("SC_CLK_TCK")
+        mark = ("--user-data-dir=" + self.profile).encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                parent[pid] = fields[1]
+                cpu[pid] = (int(fields[11]) + int(fields[12])) / tick
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if mark in f.read():
+                        roots.add(pid)
+            except OSError:
+                continue
+
+        def ours(pid):
+            while pid in parent:
+                if pid in roots:
+                    return True
+                pid = parent[pid]
+            return False
+
+        return sum(c for pid, c in cpu.items() if ours(pid))
+
+    def share_of_a_core(self, seconds):
+        """The share of one core (in %) the browser takes over `seconds`."""
+        cpu0, t0 = self.cpu_seconds(), time.perf_counter()
+        time.sleep(seconds)
+        return 100.0 * (self.cpu_seconds() - cpu0) / (time.perf_counter() - t0)
+
+    def quit(self):
+        self.driver.quit()
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
-        port = s.getsockname()[1]
-    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                               "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 10
-    while True:
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=1).close()
-            return server, "http://127.0.0.1:%d" % port
-        except OSError:
-            if time.time() > deadline:
-                server.terminate()
-                raise
-            time.sleep(0.05)
-
-
-def browser(profile, languages="it-IT,it"):
-    """A headless Chromium whose player prefers `languages`."""
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for a in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", "--window-size=1024,800",
-              "--user-data-dir=" + profile, "--lang=" + languages.split(",")[0]]:
-        options.add_argument(a)
-    options.add_experimental_option("prefs", {"intl.accept_languages": languages})
-    if os.getuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-def wait_for(driver, script, what, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.02)
-    raise RuntimeError("the page never got to: " + what)
+        return s.getsockname()[1]
