@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+ctest --preset native -j"$(nproc)"
 for check in scripts/checks/*.sh; do
   [ -e "$check" ] || continue
   echo "== $(basename "$check" .sh)"

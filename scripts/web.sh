@@ -5,8 +5,12 @@
 #   bash scripts/web.sh --build    install and build only (the page is in build-web/site/)
 #   PORT=8080 bash scripts/web.sh  serve on another port
 #
-# The web build uses Debian's emscripten; the shipped files and fonts come
-# from the normal build in build/, which is made first.
+# The web build is the project's own tree built with Debian's emscripten
+# (cmake --preset web). It runs this machine's build tools while it builds
+# (the font converter, the catalogue's tool and the picture tool): those of
+# OSTREL_HOST_TOOLS if set, else of the normal build in build/ if there is
+# one, else of a build of the tools alone (cmake --preset tools, in
+# build-tools/), made here first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=1
@@ -16,16 +20,28 @@ case "${1:-}" in
   *) echo "usage: bash scripts/web.sh [--build]" >&2; exit 2 ;;
 esac
 bash scripts/install-deps.sh emscripten
-bash scripts/build.sh
-# Debian's emscripten finds its JavaScript helpers (acorn) through NODE_PATH.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-if ! out=$(emcmake cmake -S faces/web -B build-web -DOSTREL_NATIVE_BUILD="$PWD/build" 2>&1); then
-  echo "$out" >&2
-  exit 1
-fi
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6
-cmake --build build-web -j"$jobs"
+quiet() {  # runs a step, showing its output only when it fails
+  local out
+  if ! out=$("$@" 2>&1); then
+    echo "$out" >&2
+    exit 1
+  fi
+}
+if [ -n "${OSTREL_HOST_TOOLS:-}" ]; then
+  tools=$OSTREL_HOST_TOOLS
+elif [ -f build/CMakeCache.txt ] && [ -x build/tools/grhtool ]; then
+  tools=$PWD/build
+  quiet cmake --build build -j"$jobs" --target psf2cpp catalogue_tool grhtool
+else
+  bash scripts/install-deps.sh
+  tools=$PWD/build-tools
+  quiet cmake --preset tools
+  quiet cmake --build --preset tools -j"$jobs"
+fi
+quiet cmake --preset web -DOSTREL_HOST_TOOLS="$tools"
+cmake --build --preset web -j"$jobs"
 echo "The page is in build-web/site/"
 if [ "$serve" = 1 ]; then
   port=${PORT:-8000}

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/../.."
 jobs=${OSTREL_JOBS:-$(nproc)}
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 seconds=${OSTREL_FUZZ_SECONDS:-6}
-CXX=clang++ cmake -S . -B build-fuzz -DOSTREL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target ostrel_fuzz >build-fuzz/build.log 2>&1 || { tail -40 build-fuzz/build.log; exit 1; }
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs" >build-fuzz/build.log 2>&1 || { tail -40 build-fuzz/build.log; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The fuzzer's game folders too, even those of a run that crashed.

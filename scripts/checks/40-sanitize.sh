@@ -12,15 +12,16 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${OSTREL_JOBS:-$(nproc)}
 here=$PWD
-# -O1 with line tables only: the build is the costly part of CI, and this
-# halves it while the reports still name file and line (asserts stay on).
-cmake -S . -B build-sanitize -DOSTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
+# The sanitize preset builds at -O1 with line tables only: the build is the
+# costly part of CI, and this halves it while the reports still name file and
+# line (asserts stay on).
+cmake --preset sanitize >/dev/null
 start=$(date +%s)
-cmake --build build-sanitize -j"$jobs" >build-sanitize/build.log 2>&1 || { tail -40 build-sanitize/build.log; exit 1; }
+cmake --build --preset sanitize -j"$jobs" >build-sanitize/build.log 2>&1 || { tail -40 build-sanitize/build.log; exit 1; }
 echo "sanitizer build: $(( $(date +%s) - start )) s"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$here/scripts/checks/lsan.supp
 export LIBGL_DRIVERS_PATH=/nonexistent
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+ctest --preset sanitize -j"$jobs"
 /usr/bin/python3 scripts/soak.py build-sanitize/ostrel --machine-hours 1 --jobs "$jobs" --timeout 20 --seed 2 --any-stages --kills 20
