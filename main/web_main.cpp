@@ -21,6 +21,7 @@
 #include "lang/language.h"
 #include "pc/machine.h"
 #include "faces/web/web_face.h"
+#include "faces/web/web_storage.h"
 
 namespace {
 
@@ -51,51 +52,6 @@ EM_JS(char*, page_language, (), {
 });
 EM_JS(int, page_language_asked, (), { return Module.ostrel.languageAsked ? 1 : 0; });
 EM_JS(void, page_speaking, (const char* code), { Module.ostrel.speaking(UTF8ToString(code)); });
-
-// Mounts the browser's storage as the game folder and reads back what an
-// earlier visit kept there. From then on every file the game writes, renames
-// or removes marks the storage for writing back (the face writes it back at
-// its next sync point, before anything more is shown). Returns 0 when the
-// storage is there, 1 when the browser keeps no storage for the page (the game
-// then runs on, but nothing lasts beyond the visit).
-EM_ASYNC_JS(int, open_storage, (const char* dir_name), {
-  var dir = UTF8ToString(dir_name);
-  FS.mkdir(dir);
-  var sync = function(populate) {
-    return new Promise(function(resolve) { FS.syncfs(populate, function(err) { resolve(err); }); });
-  };
-  var failed = false;
-  try {
-    FS.mount(IDBFS, {}, dir);
-    if (await sync(true)) failed = true;
-  } catch (e) {
-    failed = true;
-  }
-  var page = Module.ostrel;
-  page.flushStorage = async function() {
-    page.storageDirty = false;
-    if (failed) return;
-    var err = await sync(false);
-    if (err) page.storageFailed(String(err));
-  };
-  var inside = function(path) { return typeof path === 'string' && path.indexOf(dir + '/') === 0; };
-  ['rename', 'unlink', 'rmdir', 'mkdir', 'symlink'].forEach(function(name) {
-    var original = FS[name];
-    FS[name] = function(a, b) {
-      var result = original.apply(FS, arguments);
-      if (inside(a) || inside(b)) page.storageDirty = true;
-      return result;
-    };
-  });
-  var close = FS.close;
-  FS.close = function(stream) {
-    if (stream && (stream.flags & 3) !== 0 && inside(stream.path)) page.storageDirty = true;
-    return close.apply(FS, arguments);
-  };
-  if (failed) page.storageFailed(null);
-  return failed ? 1 : 0;
-});
-EM_ASYNC_JS(void, flush_storage, (), { await Module.ostrel.flushStorage(); });
 
 std::optional<std::string> Param(const char* name) {
   char* text = page_param(name);
@@ -150,9 +106,9 @@ int main() {
     if (auto fast = Param("fast")) options.fast = *fast == "1";
     auto tod = Param("tod");
     time_of_day = tod ? SecondsParam("tod", *tod, 86400) : page_local_time_of_day();
-    open_storage(kGameDir);
+    ostrel::OpenPageStorage(kGameDir);
     game_dir = ostrel::PrepareGameDir(std::filesystem::path(kGameDir), kShippedDir, true);
-    flush_storage();
+    ostrel::FlushPageStorage();
   } catch (const std::exception& e) {
     page_stopped(ostrel::kExitUsage, e.what());
     return ostrel::kExitUsage;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "faces/kit/pace.h"
+#include "faces/web/web_storage.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 
@@ -35,9 +36,6 @@ EM_JS(void, page_tone, (double start_s, double end_s, double freq_hz),
 EM_JS(void, page_cut, (double now_s, double cut_end_s), { Module.ostrel.cut(now_s, cut_end_s); });
 EM_JS(void, page_clock, (double now_s), { Module.ostrel.clock(now_s); });
 EM_JS(void, page_state, (double now_s, int paused), { Module.ostrel.state(now_s, paused); });
-EM_JS(int, page_storage_dirty, (), { return Module.ostrel.storageDirty ? 1 : 0; });
-// Every write of the game reaches the browser's storage before the game goes on.
-EM_ASYNC_JS(void, page_storage_flush, (), { await Module.ostrel.flushStorage(); });
 
 WebFace* g_face = nullptr;
 
@@ -115,7 +113,7 @@ void WebFace::Attach(Machine& m) {
 
 void WebFace::Finish(Machine& m) {
   now_ = m.clock().Now();
-  if (page_storage_dirty()) page_storage_flush();
+  FlushPageStorage();
   Present(m, true);
   FeedSpeakerClock(now_);
   page_state(ToSeconds(now_), 0);
@@ -230,7 +228,7 @@ void WebFace::Pace(Machine& m) {
 Time WebFace::Sync(Machine& m) {
   now_ = m.clock().Now();
   // A file the game wrote is kept before anything more is shown.
-  if (page_storage_dirty()) page_storage_flush();
+  FlushPageStorage();
   if (options_.pause_at && now_ >= *options_.pause_at) StopAtPause(m);
   Pace(m);
   Pump();
