@@ -45,6 +45,9 @@ class SpeakerSamples {
   // time a fraction of a millisecond a buffer instead of cutting a tone; it
   // jumps only when far apart (a stall).
   void Follow(double expected_s, bool learn_rate);
+  // The machine stands and the device plays silence meanwhile: the speaker
+  // settles to rest where it stands, so that it starts again without a click.
+  void Hush() { lowpass_ = dc_ = 0; }
   // A recording's sound: the samples from machine time `t_s` on, exactly.
   void StartAt(double t_s) { time_s_ = t_s; }
   // Machine time of the next sample (below 0 before the first Follow).

@@ -31,10 +31,11 @@ constexpr double kPausePollMs = 20;
 // (faces/web/page/page.js), reached through Module.ostrel.
 EM_JS(void, page_show, (const std::uint8_t* rgba, int w, int h, int x, int y, int dw, int dh),
       { Module.ostrel.show(HEAPU8, rgba, w, h, x, y, dw, dh); });
-EM_JS(void, page_tone, (double start_s, double end_s, double freq_hz),
-      { Module.ostrel.tone(start_s, end_s, freq_hz); });
-EM_JS(void, page_cut, (double now_s, double cut_end_s), { Module.ostrel.cut(now_s, cut_end_s); });
-EM_JS(void, page_clock, (double now_s), { Module.ostrel.clock(now_s); });
+// The speaker's messages (page/speaker.js carries them to speaker.wasm).
+EM_JS(void, page_tone, (double start_tick, double end_tick, double freq_hz, double end_s),
+      { Module.ostrel.tone(start_tick, end_tick, freq_hz, end_s); });
+EM_JS(void, page_cut, (double now_s), { Module.ostrel.cut(now_s); });
+EM_JS(void, page_clock, (double real_s, double reached_s), { Module.ostrel.clock(real_s, reached_s); });
 EM_JS(void, page_state, (double now_s, int paused), { Module.ostrel.state(now_s, paused); });
 
 WebFace* g_face = nullptr;
@@ -102,12 +103,10 @@ WebFace::~WebFace() {
 
 void WebFace::Attach(Machine& m) {
   m.tones().on_append = [](const ToneItem& item) {
-    page_tone(ToSeconds(ToneGenerator::TickTime(item.start_tick)),
-              ToSeconds(ToneGenerator::TickTime(item.end_tick)), item.Sounds() ? item.freq_hz : 0.0);
+    page_tone(static_cast<double>(item.start_tick), static_cast<double>(item.end_tick),
+              item.Sounds() ? item.freq_hz : 0.0, ToSeconds(ToneGenerator::TickTime(item.end_tick)));
   };
-  m.tones().on_silence = [](Time now) {
-    page_cut(ToSeconds(now), ToSeconds(ToneGenerator::TickTime(ToneGenerator::TickAt(now) + 1)));
-  };
+  m.tones().on_silence = [](Time now) { page_cut(ToSeconds(now)); };
   pace_.Set(RealNow(), m.clock().Now());
 }
 
@@ -115,7 +114,9 @@ void WebFace::Finish(Machine& m) {
   now_ = m.clock().Now();
   FlushPageStorage();
   Present(m, true);
-  FeedSpeakerClock(now_);
+  // The machine is switched off: the speaker plays its last sound out on real time.
+  last_speaker_ms_ = -1e9;
+  FeedSpeakerClock(std::nullopt);
   page_state(ToSeconds(now_), 0);
 }
 
@@ -161,12 +162,13 @@ void WebFace::PresentIfDue(const Machine& m) {
   if (frames_.Whole(m) && emscripten_get_now() - last_present_ms_ >= kPresentEveryMs) Present(m, false);
 }
 
-void WebFace::FeedSpeakerClock(Time now) {
+void WebFace::FeedSpeakerClock(std::optional<Time> reached) {
   const double t = emscripten_get_now();
   if (t - last_speaker_ms_ < kSpeakerClockEveryMs) return;
   last_speaker_ms_ = t;
-  // The speaker follows the machine, never ahead of real time.
-  page_clock(std::min(ToSeconds(now), RealMachineSeconds()));
+  // The speaker plays a little behind the real moment of machine time, never
+  // past the time the machine has reached.
+  page_clock(RealMachineSeconds(), reached ? ToSeconds(*reached) : -1.0);
 }
 
 void WebFace::Pump() {
@@ -277,7 +279,8 @@ void WebFace::WaitForKey(Machine& m) {
       PresentIfDue(m);
       SleepMs(10);
       Pump();
-      FeedSpeakerClock(m.clock().Now());
+      // While the player thinks the speaker follows real time.
+      FeedSpeakerClock(std::nullopt);
     }
   }
 }

@@ -65,7 +65,9 @@ class WebFace : public Face {
   void Pump();
   void StopAtPause(Machine& m);
   void SleepMs(int ms);
-  void FeedSpeakerClock(Time now);
+  // Tells the speaker where machine time stands (`reached`: none while the
+  // machine waits for a key or has stopped).
+  void FeedSpeakerClock(std::optional<Time> reached);
 
   WebOptions options_;
   std::size_t next_script_key_ = 0;

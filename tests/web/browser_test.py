@@ -14,13 +14,16 @@ usage: browser_test.py SITE_DIR OSTREL_BINARY WORK_DIR
 3. Played live, as a player does (machine time held to real time): the page
    shows its first screen within a second, makes no sound before the first
    key, idles on the menu without burning the processor, and once a round is
-   under way its speaker is running and fed with the engine's tones. A broken
-   key script in the page's address is reported on the page.
+   under way its sound worklet is running and plays the engine's tones (made
+   by speaker.wasm). A broken key script in the page's address is reported
+   on the page.
 4. The page's language: in a browser that prefers German, then British
    English, the page and the game speak English (the canvas equals the
    headless face's with --language en); the selector brings the page back in
    Italian; keys recorded in Italian are replayed in Italian, and the page
    follows the game.
+5. A browser without sound worklets: the page plays the same samples from
+   the page itself.
 """
 import base64
 import os
@@ -226,7 +229,8 @@ def main():
         time.sleep(3)
         audio = b.run("return ostrel.audio()")
         print("figure: speaker made %d samples, %d of them sounding" % (audio["frames"], audio["fed"]))
-        check(audio["state"] == "running" and audio["fed"] > fed0 + 1000, "the round's engine tones reach the speaker")
+        check(audio["state"] == "running" and audio["played"] == "worklet" and audio["fed"] > fed0 + 1000,
+              "the round's engine tones reach the sound worklet (%s)" % audio["played"])
         errors = [e for e in b.driver.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
         check(not errors, "no errors in the page's console" + ("".join("\n  " + e["message"] for e in errors)))
 
@@ -257,6 +261,25 @@ def main():
         b.wait_for("return ostrel.paused()", "its stop")
         check(page_texts(b)[:3] == ["it", "it", "Audio: sì"],
               "keys recorded in Italian replay in Italian, and the page follows (%r)" % page_texts(b))
+        b.quit()
+        b = None
+
+        # ---- 5. no sound worklets: the page plays the samples itself ----
+        b = chromium.Browser()
+        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});"})
+        b.driver.get(url)
+        b.wait_for("return ostrel.page.firstFrameMs", "its first screen without worklets")
+        ActionChains(b.driver).send_keys(Keys.ENTER).perform()
+        b.wait_for("return ostrel.time() > 2.5", "the title without worklets", 10)
+        ActionChains(b.driver).send_keys("x").perform()
+        b.wait_for("return ostrel.time() > 5", "the menu without worklets", 10)
+        ActionChains(b.driver).send_keys(Keys.SPACE).perform()
+        time.sleep(3)
+        audio = b.run("return ostrel.audio()")
+        check(audio["played"] == "page" and audio["fed"] > 1000,
+              "without worklets the page itself plays the engine's tones (%s, %d sounding samples)" %
+              (audio["played"], audio["fed"]))
     finally:
         if b:
             b.quit()

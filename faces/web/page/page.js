@@ -48,13 +48,15 @@
   });
 
   // ---- The speaker: starts on the first key or click, as browsers require ----
+  // Its samples are made by speaker.wasm (speaker.js carries the messages).
   const speaker = {
-    context: null, node: null, core: null, pending: [], clock: 0, muted: false,
+    context: null, node: null, core: null, pending: [], pendingEnd: 0, clock: [0, -1], muted: false,
     fed: 0, frames: 0,
     volume() { return this.muted ? 0 : volumeSlider.value / 100; },
     send(m) {
       if (this.node) this.node.port.postMessage(m);
       else if (this.core) this.core.message(m, this.context.currentTime);
+      else if (m.items || m.cut !== undefined) this.pending.push(m);
     },
     start() {
       if (this.context) {
@@ -65,35 +67,36 @@
       if (!Context) return;
       this.context = new Context({ latencyHint: "interactive" });
       const connected = () => {
-        this.send({ volume: this.volume(), clock: this.clock, items: this.pending });
+        for (const m of this.pending) this.send(m);
         this.pending = [];
+        this.send({ volume: this.volume(), clock: this.clock });
         if (page.storageOk && page.stoppedWith === null) say(null);
       };
-      if (this.context.audioWorklet) {
-        this.context.audioWorklet.addModule("speaker.js").then(() => {
-          this.node = new AudioWorkletNode(this.context, "ostrel-speaker", { outputChannelCount: [1] });
+      fetch("speaker.wasm").then((r) => r.arrayBuffer()).then(async (bytes) => {
+        if (this.context.audioWorklet) {
+          await this.context.audioWorklet.addModule("speaker.js");
+          this.node = new AudioWorkletNode(this.context, "ostrel-speaker",
+                                           { outputChannelCount: [1], processorOptions: { wasm: bytes } });
           this.node.port.onmessage = (e) => { this.fed = e.data.fed; this.frames = e.data.frames; };
           this.node.connect(this.context.destination);
-          connected();
-        });
-      } else {  // no worklets (a page not served from a secure address): play from the page
-        this.core = new OstrelSpeaker(this.context.sampleRate);
-        const processor = this.context.createScriptProcessor(1024, 0, 1);
-        processor.onaudioprocess = (e) => {
-          this.core.render(e.outputBuffer.getChannelData(0), this.context.currentTime);
-          this.fed = this.core.fed;
-          this.frames = this.core.frames;
-        };
-        processor.connect(this.context.destination);
+        } else {  // no worklets (a page not served from a secure address): play from the page
+          const core = await OstrelSpeaker.madeLater(bytes, this.context.sampleRate);
+          const processor = this.context.createScriptProcessor(1024, 0, 1);
+          processor.onaudioprocess = (e) => {
+            core.render(e.outputBuffer.getChannelData(0), e.playbackTime);
+            this.fed = core.fed;
+            this.frames = core.frames;
+          };
+          processor.connect(this.context.destination);
+          this.core = core;
+        }
         connected();
-      }
+      }).catch((e) => say("page.error", e.message));
     },
-    tone(start, end, freq) {
-      if (this.node || this.core) this.send({ items: [[start, end, freq]] });
-      else {
-        this.pending.push([start, end, freq]);
-        this.pending = this.pending.filter((it) => it[1] > this.clock);
-      }
+    tone(startTick, endTick, freq, endS) {
+      if (!this.node && !this.core && this.clock[0] >= this.pendingEnd) this.pending = [];  // all played
+      this.pendingEnd = Math.max(this.pendingEnd, endS);
+      this.send({ items: [[startTick, endTick, freq]] });
     },
   };
   let keysSeen = 0;
@@ -140,11 +143,11 @@
         else if (status.name !== "page.no_storage_why") say("page.no_storage");
       }
     },
-    tone: (start, end, freq) => speaker.tone(start, end, freq),
-    cut: (now, cutEnd) => speaker.send({ cut: [now, cutEnd] }),
-    clock(now) {
-      speaker.clock = now;
-      speaker.send({ clock: now });
+    tone: (startTick, endTick, freq, endS) => speaker.tone(startTick, endTick, freq, endS),
+    cut: (now) => speaker.send({ cut: now }),
+    clock(real, reached) {
+      speaker.clock = [real, reached];
+      speaker.send({ clock: speaker.clock });
     },
     state(now, paused) {
       page.time = now;
@@ -173,7 +176,11 @@
     language: () => language,
     paused: () => page.paused,
     resume: (nextPauseS) => Module._ostrel_web_resume(nextPauseS === undefined ? -1 : nextPauseS),
-    audio: () => ({ state: speaker.context ? speaker.context.state : "none", fed: speaker.fed, frames: speaker.frames }),
+    audio: () => ({
+      state: speaker.context ? speaker.context.state : "none",
+      played: speaker.node ? "worklet" : speaker.core ? "page" : "none",  // where the samples are played
+      fed: speaker.fed, frames: speaker.frames,
+    }),
     pixels() {  // the canvas as base64 RGBA, for comparing screens
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       let text = "";

@@ -1,95 +1,82 @@
-// The PC speaker of the page: the machine's tone schedule played as a
-// band-limited square wave through a gentle low-pass and a slow DC blocker,
-// like a small speaker in a PC case (the desktop window plays it the same
-// way). It runs as an AudioWorklet, or on the page itself where the browser
-// has no worklets.
+// The page's speaker: carries the machine's messages to the speaker's
+// samples (speaker.wasm, the same C++ as the window's sound) and their
+// samples to the sound device. It runs as an AudioWorklet on the audio
+// thread, or on the page itself where the browser has no worklets; the
+// samples are made only in speaker.wasm.
 "use strict";
 
 class OstrelSpeaker {
-  constructor(rate) {
+  // What speaker.wasm may ask of the page: nothing but its own end.
+  static imports(module) {
+    const imports = {
+      wasi_snapshot_preview1: { proc_exit: (status) => { throw new Error("speaker.wasm stopped: " + status); } },
+      env: { emscripten_notify_memory_growth: () => {} },
+    };
+    for (const it of WebAssembly.Module.imports(module)) {
+      if (!imports[it.module] || !imports[it.module][it.name]) {
+        throw new Error("speaker.wasm asks for " + it.module + "." + it.name + ", which the page does not give");
+      }
+    }
+    return imports;
+  }
+
+  // From the bytes of speaker.wasm, at once (the worklet, node) or, on the
+  // page itself, where big modules are made in the background, later.
+  static made(bytes, rate) {
+    const module = new WebAssembly.Module(bytes);
+    return new OstrelSpeaker(new WebAssembly.Instance(module, OstrelSpeaker.imports(module)), rate);
+  }
+  static async madeLater(bytes, rate) {
+    const module = await WebAssembly.compile(bytes);
+    return new OstrelSpeaker(await WebAssembly.instantiate(module, OstrelSpeaker.imports(module)), rate);
+  }
+
+  // `rate`: the device's samples a second.
+  constructor(instance, rate) {
+    this.wasm = instance.exports;
+    this.wasm._initialize();
+    this.at = this.wasm.ostrel_speaker_open(rate);
+    this.size = this.wasm.ostrel_speaker_buffer_samples();
     this.rate = rate;
-    this.items = [];       // [start_s, end_s, freq_hz] in time order; freq 0 is silence
-    this.volume = 0.25;
-    this.audioTime = -1;   // machine time of the next sample; <0 before the first
-    this.phase = 0;
-    this.lowpass = 0;
-    this.dc = 0;
-    this.clockS = 0;       // the machine's time as last told, and the audio clock then
-    this.clockAt = 0;
-    this.fed = 0;          // samples that carried sound, and all samples made
-    this.frames = 0;
+    this.used = this.size;  // samples of the buffer already played
   }
 
-  // {items}, {cut: [now_s, cut_end_s]}, {clock: machine_s}, {volume}
+  // {items: [[start_tick, end_tick, freq_hz], ...]}, {cut: now_s}, {volume},
+  // {clock: [real_s, reached_s]} (reached_s below 0: unbounded); `audioNow`
+  // is the audio clock as the message arrives.
   message(m, audioNow) {
-    if (m.volume !== undefined) this.volume = m.volume;
-    if (m.items) for (const it of m.items) this.items.push(it.slice());
-    if (m.cut) {
-      // The speaker stops: what has not begun goes, what plays ends at the next tick.
-      const [now, cutEnd] = m.cut;
-      this.items = this.items.filter((it) => it[0] <= now);
-      for (const it of this.items) it[1] = Math.min(it[1], Math.max(it[0], cutEnd));
-    }
-    if (m.clock !== undefined) {
-      this.clockS = m.clock;
-      this.clockAt = audioNow;
+    const w = this.wasm;
+    if (m.volume !== undefined) w.ostrel_speaker_volume(m.volume);
+    if (m.items) for (const it of m.items) w.ostrel_speaker_append(it[0], it[1], it[2]);
+    if (m.cut !== undefined) w.ostrel_speaker_cut(m.cut);
+    if (m.clock) w.ostrel_speaker_clock(m.clock[0], m.clock[1], audioNow);
+  }
+
+  // Fills `out` with the next samples; `audioNow` is the audio clock of its first.
+  render(out, audioNow) {
+    for (let i = 0; i < out.length;) {
+      if (this.used === this.size) {
+        this.wasm.ostrel_speaker_fill(audioNow + i / this.rate);
+        this.used = 0;
+      }
+      const buffer = new Float32Array(this.wasm.memory.buffer, this.at, this.size);
+      const n = Math.min(this.size - this.used, out.length - i);
+      out.set(buffer.subarray(this.used, this.used + n), i);
+      this.used += n;
+      i += n;
     }
   }
 
-  render(out, audioNow) {
-    const LAG = 0.025;  // the speaker plays this far behind the machine
-    const since = audioNow - this.clockAt;
-    if (this.audioTime >= 0 && since > 0.1) {
-      // The machine stands (a stall, a stop, a tab in the background): the
-      // speaker falls silent rather than hold its tone, and picks up the
-      // machine's time when it goes on.
-      for (let i = 0; i < out.length; ++i) {
-        this.lowpass -= this.lowpass * 0.5;
-        out[i] = this.lowpass * this.volume;
-      }
-      this.dc = 0;
-      this.frames += out.length;
-      return;
-    }
-    // The machine's clock runs on between the page's messages.
-    const expected = this.clockS + Math.min(Math.max(since, 0), 0.1) - LAG;
-    const gap = expected - this.audioTime;
-    if (this.audioTime < 0 || Math.abs(gap) > 0.25) this.audioTime = expected;
-    else if (Math.abs(gap) > 0.02) this.audioTime += gap * 0.1;
-    const OVERSAMPLE = 8;
-    const dt = 1 / this.rate, subDt = dt / OVERSAMPLE;
-    const lpK = 1 - Math.exp(-2 * Math.PI * 5000 * dt);
-    const dcK = 1 - Math.exp(-2 * Math.PI * 20 * dt);
-    const items = this.items;
-    for (let i = 0; i < out.length; ++i) {
-      const t = this.audioTime + i * dt;
-      while (items.length && items[0][1] <= t) items.shift();
-      let freq = 0;
-      if (items.length && items[0][0] <= t) freq = items[0][2];
-      let level = 0;
-      if (freq > 0 && freq < this.rate / 2) {
-        for (let s = 0; s < OVERSAMPLE; ++s) {
-          this.phase += freq * subDt;
-          this.phase -= Math.floor(this.phase);
-          level += this.phase < 0.5 ? 1 : -1;
-        }
-        level /= OVERSAMPLE;
-        ++this.fed;
-      }
-      this.lowpass += (level - this.lowpass) * lpK;
-      this.dc += (this.lowpass - this.dc) * dcK;
-      out[i] = (this.lowpass - this.dc) * this.volume;
-    }
-    this.frames += out.length;
-    this.audioTime += out.length * dt;
-  }
+  // Samples that carried a tone, and all samples made.
+  get fed() { return this.wasm.ostrel_speaker_sounding(); }
+  get frames() { return this.wasm.ostrel_speaker_made(); }
 }
 
 if (typeof registerProcessor === "function") {
   registerProcessor("ostrel-speaker", class extends AudioWorkletProcessor {
-    constructor() {
+    constructor(options) {
       super();
-      this.speaker = new OstrelSpeaker(sampleRate);
+      this.speaker = OstrelSpeaker.made(options.processorOptions.wasm, sampleRate);
       this.blocks = 0;
       this.port.onmessage = (e) => this.speaker.message(e.data, currentTime);
     }
