@@ -74,7 +74,7 @@ class Browser:
         raise RuntimeError("the page never got to: " + what)
 
     def cpu_seconds(self):
-        """Processor time used so far by this browser and all its processes."""
+        """Processor time used so far by each process of this browser, by pid."""
         parent, cpu, roots = {}, {}, set()
         tick = os.sysconf("SC_CLK_TCK")
         mark = ("--user-data-dir=" + self.profile).encode()
@@ -97,13 +97,16 @@ class Browser:
                 pid = parent[pid]
             return False
 
-        return sum(c for pid, c in cpu.items() if ours(pid))
+        return {pid: c for pid, c in cpu.items() if ours(pid)}
 
     def share_of_a_core(self, seconds):
-        """The share of one core (in %) the browser takes over `seconds`."""
-        cpu0, t0 = self.cpu_seconds(), time.perf_counter()
+        """The share of one core (in %) the browser takes over `seconds`: the
+        processes there at the end, each from the start or from its own."""
+        before, t0 = self.cpu_seconds(), time.perf_counter()
         time.sleep(seconds)
-        return 100.0 * (self.cpu_seconds() - cpu0) / (time.perf_counter() - t0)
+        after = self.cpu_seconds()
+        used = sum(c - before.get(pid, 0.0) for pid, c in after.items())
+        return 100.0 * used / (time.perf_counter() - t0)
 
     def quit(self):
         self.driver.quit()
