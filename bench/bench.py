@@ -450,7 +450,9 @@ def page_run(site_url, seconds):
         browser.driver.get(site_url)
         first = browser.wait_for("return ostrel.page.firstFrameMs", "its first screen")
         press = lambda *keys: ActionChains(browser.driver).send_keys(*keys).perform()
-        time.sleep(1.0)
+        # The browser compiles the page's code a second time, better, in the
+        # background over the first seconds: a cost of the start, not of the screen.
+        time.sleep(3.0)
         cpu["processor"] = browser.share_of_a_core(seconds)
         press(Keys.ENTER)  # slow machine; the sound starts with this first key
         time.sleep(0.5)

@@ -1,55 +1,40 @@
 #include "faces/sdl/sdl_pad.h"
 
-#include <cstdlib>
-
-#include "pc/keys.h"
-
 namespace ostrel {
 namespace {
 
-// The stick counts as pushed beyond half way, and as let go below a quarter.
-constexpr int kStickPressed = 16384;
-constexpr int kStickReleased = 8192;
+// The stick's axes reach 32767 each way.
+constexpr double kAxisReach = 32768.0;
 
-std::string Named(std::string_view name) {
-  const keys::Key* k = keys::KeyOfName(name);
-  return k ? std::string(k->plain) : std::string();
-}
-
-std::string KeyOfButton(int button) {
+std::optional<PadButton> ButtonOf(int button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Named("Up");
+      return PadButton::kUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Named("Down");
+      return PadButton::kDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Named("Left");
+      return PadButton::kLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Named("Right");
+      return PadButton::kRight;
     case SDL_CONTROLLER_BUTTON_A:
-      return Named("Space");
+      return PadButton::kA;
     case SDL_CONTROLLER_BUTTON_B:
-      return "n";
+      return PadButton::kB;
     case SDL_CONTROLLER_BUTTON_X:
-      return "s";
+      return PadButton::kX;
     case SDL_CONTROLLER_BUTTON_Y:
-      return "p";
+      return PadButton::kY;
     case SDL_CONTROLLER_BUTTON_START:
-      return Named("Enter");
+      return PadButton::kStart;
     case SDL_CONTROLLER_BUTTON_BACK:
-      return Named("Esc");
+      return PadButton::kBack;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-      return Named("F1");
+      return PadButton::kLeftShoulder;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return Named("F2");
+      return PadButton::kRightShoulder;
     default:
-      return "";
+      return std::nullopt;
   }
-}
-
-// Sources of presses: far from any keyboard key code, one range per controller.
-std::int64_t Source(SDL_JoystickID pad, int button) {
-  return (std::int64_t{1} << 40) | (static_cast<std::int64_t>(pad) << 8) | button;
 }
 
 }  // namespace
@@ -84,14 +69,14 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
       SDL_GameControllerClose(it->second.controller);
       pads_.erase(it);
       // Whatever it held is let go: no key repeats on for a controller gone.
-      return Press{false, Source(e.cdevice.which, 0xFF), ""};
+      return Press{false, PadSourceOfAll(e.cdevice.which), ""};
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       if (!pads_.count(e.cbutton.which)) return std::nullopt;
-      std::string key = KeyOfButton(e.cbutton.button);
-      if (key.empty()) return std::nullopt;
-      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, Source(e.cbutton.which, e.cbutton.button), key};
+      const std::optional<PadButton> button = ButtonOf(e.cbutton.button);
+      if (!button) return std::nullopt;
+      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, PadSource(e.cbutton.which, *button), KeyOfPadButton(*button)};
     }
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
@@ -101,23 +86,11 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
       Pad& pad = it->second;
       const int x = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX);
       const int y = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY);
-      // The stick holds the direction it leans furthest, like one d-pad button.
-      int dir = pad.stick;
-      const int reach = std::max(std::abs(x), std::abs(y));
-      if (reach < kStickReleased) {
-        dir = -1;
-      } else if (reach >= kStickPressed) {
-        if (std::abs(x) >= std::abs(y))
-          dir = x < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-        else
-          dir = y < 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN;
-      }
-      if (dir == pad.stick) return std::nullopt;
-      const int before = pad.stick;
-      pad.stick = dir;
-      // The stick's presses have sources of their own (0x80 and up), apart from the d-pad's.
-      if (dir < 0) return Press{false, Source(e.caxis.which, 0x80 + before), ""};
-      return Press{true, Source(e.caxis.which, 0x80 + dir), KeyOfButton(dir)};
+      const std::optional<PadButton> before = pad.stick.held();
+      if (!pad.stick.Move(x / kAxisReach, y / kAxisReach)) return std::nullopt;
+      const std::optional<PadButton> now = pad.stick.held();
+      if (!now) return Press{false, PadSource(e.caxis.which, *before, true), ""};
+      return Press{true, PadSource(e.caxis.which, *now, true), KeyOfPadButton(*now)};
     }
     default:
       return std::nullopt;

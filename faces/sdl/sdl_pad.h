@@ -1,10 +1,5 @@
 // Game controllers, plugged in and out while the game runs. Each button or
-// direction stands for one key of the PC's keyboard:
-//
-//   d-pad and left stick   the arrows (held: the keyboard's repeat)
-//   A  Space               B  n (no)              X  s (save, yes)
-//   Y  p (pause, resume)   Start  Enter           Back  Esc
-//   left shoulder  F1 (engine off)                right shoulder  F2 (engine on)
+// direction stands for one key of the PC's keyboard (faces/kit/pad.h).
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+
+#include "faces/kit/pad.h"
 
 namespace ostrel {
 
@@ -36,7 +33,7 @@ class Pads {
  private:
   struct Pad {
     SDL_GameController* controller = nullptr;
-    int stick = -1;  // the direction the left stick holds (a d-pad button), -1 none
+    PadStick stick;  // the direction the left stick holds
   };
   std::map<SDL_JoystickID, Pad> pads_;
   bool open_ = false;

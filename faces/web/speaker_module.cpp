@@ -5,11 +5,12 @@
 // device calls for its buffers. The page's script (page/speaker.js) only
 // carries the machine's messages in and the samples out.
 //
-// The machine's clock arrives in messages from the page (every few
-// milliseconds while it runs); between them the speaker reckons real time on
-// by the audio clock. When no message has come for a while the machine
-// stands (a stall, a stop, a tab in the background): the speaker falls silent
-// and goes on where it stood once the machine does.
+// The machine's clock arrives in messages from the page (a few dozen times a
+// second while it runs), each saying how long the page may stay silent;
+// between them the speaker reckons real time on by the audio clock. When no
+// message has come by then the machine stands (a stall, a stop, a tab in the
+// background): the speaker falls silent and goes on where it stood once the
+// machine does.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -22,8 +23,6 @@ namespace {
 
 using ostrel::SpeakerSamples;
 
-// The machine stands once its clock has not been heard of for this long.
-constexpr double kStandsAfterS = 0.1;
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 std::unique_ptr<SpeakerSamples> g_samples;
@@ -31,6 +30,7 @@ float g_buffer[SpeakerSamples::kBufferSamples];
 double g_real_s = 0;           // the real moment of machine time when last told
 double g_reached_s = 0;        // the machine time reached then (unbounded in a key wait)
 double g_told_at = -1;         // the audio clock then (below 0: never told)
+double g_for_s = 0;            // how long the machine may go unheard of then
 double g_made = 0;             // samples made, silence included
 float g_last = 0;              // the last sample made
 
@@ -67,10 +67,11 @@ EMSCRIPTEN_KEEPALIVE void ostrel_speaker_volume(double volume) { g_samples->SetV
 // Where machine time stands, told at audio time `audio_s`: `real_s` is the
 // real moment of machine time, `reached_s` the time the machine has reached
 // (below 0 while it waits for a key or has stopped: the speaker then
-// follows real time).
-EMSCRIPTEN_KEEPALIVE void ostrel_speaker_clock(double real_s, double reached_s, double audio_s) {
+// follows real time); the machine stands if not heard of again within `for_s`.
+EMSCRIPTEN_KEEPALIVE void ostrel_speaker_clock(double real_s, double reached_s, double for_s, double audio_s) {
   g_real_s = real_s;
   g_reached_s = reached_s < 0 ? kUnbounded : reached_s;
+  g_for_s = for_s;
   g_told_at = audio_s;
 }
 
@@ -81,15 +82,16 @@ EMSCRIPTEN_KEEPALIVE int ostrel_speaker_fill(double audio_s) {
   const int n = SpeakerSamples::kBufferSamples;
   g_made += n;
   const double since = audio_s - g_told_at;
-  if (g_told_at < 0 || since > kStandsAfterS) {
+  if (g_told_at < 0 || since > g_for_s) {
     // Down to silence within a millisecond, without a click.
     for (int i = 0; i < n; ++i) g_buffer[i] = g_last * std::max(0.0f, 1.0f - static_cast<float>(i) / 48);
     g_last = 0;
     g_samples->Hush();
     return 0;
   }
-  const double real = g_real_s + std::max(since, 0.0);
-  g_samples->Follow(std::min(real, g_reached_s) - ostrel::ToSeconds(SpeakerSamples::kLag), real <= g_reached_s);
+  // Since the message the machine has gone on with real time.
+  const double at = std::min(g_real_s, g_reached_s) + std::max(since, 0.0);
+  g_samples->Follow(at - ostrel::ToSeconds(SpeakerSamples::kLag), g_real_s <= g_reached_s);
   g_samples->Render(g_buffer, n);
   g_last = g_buffer[n - 1];
   return 1;

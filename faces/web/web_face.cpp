@@ -16,27 +16,58 @@
 namespace ostrel {
 namespace {
 
-// Machine time between sync points: the page looks at its keys and may sleep
-// this often.
+// Machine time between sync points: the page looks at its keys this often.
 constexpr Duration kSyncEvery = std::chrono::milliseconds(8);
+// The machine may run this far ahead of real time before the page sleeps:
+// the page wakes some 60 times a second instead of at every sync point, and a
+// key still reaches the machine within a sixtieth of a second (a thirtieth
+// when the page shows fewer pictures, without a graphics card).
+constexpr Duration kRunAhead = std::chrono::milliseconds(16);
+constexpr Duration kRunAheadFewPictures = std::chrono::milliseconds(33);
+// A machine that has shown nothing new and sounded nothing for a while (a
+// screen waiting for its key) may run a quarter of a second ahead: a key
+// that comes meanwhile finds it where real time stands, as nothing it did
+// was seen or heard.
+constexpr Duration kIdleRunAhead = std::chrono::milliseconds(250);
+constexpr double kIdleAfterMs = 500;
 // At most 30 pictures a second: the menu's stars (some 66 pixels a second)
-// move two pixels a picture, a frame of flight lasts a fifth of a second, and
-// a page drawn without a graphics card spends half as much on showing them.
+// move two pixels a picture, a frame of flight lasts a fifth of a second.
+// Without a graphics card every picture costs the browser dearly (a few
+// milliseconds of its processes' time, however little changed): the page
+// then asks for 12 (some 5 pixels of the stars' fall a picture).
 constexpr double kPresentEveryMs = 1000.0 / 30;
-constexpr double kFastYieldEveryMs = 25;         // a run that is not held to real time lets the page breathe
-constexpr double kSpeakerClockEveryMs = 10;
-constexpr double kPausePollMs = 20;
+constexpr double kFastYieldEveryMs = 25;  // a run that is not held to real time lets the page breathe
+// The speaker hears where machine time stands this often while it runs.
+constexpr double kSpeakerClockEveryMs = 40;
+// The speaker takes the machine for stopped when it has not heard of it for
+// this long after the time the page said it would sleep.
+constexpr double kSpeakerSlackMs = 60;
+// While the player thinks, the page looks again at least this often.
+constexpr double kLongestKeyWaitMs = 250;
+constexpr double kPausePollMs = 1000;  // the page's resume wakes it sooner
+// Controllers are looked at this often once one is there, and a new one is
+// looked for this often.
+constexpr double kPadLookMs = 16;
+constexpr double kPadFindMs = 500;
 
 // The page's part: canvas, speaker and status live in the page's script
 // (faces/web/page/page.js), reached through Module.ostrel.
-EM_JS(void, page_show, (const std::uint8_t* rgba, int w, int h, int x, int y, int dw, int dh),
-      { Module.ostrel.show(HEAPU8, rgba, w, h, x, y, dw, dh); });
+// The picture `rgba` (w x h), of which the rectangles `rects` (x, y, width,
+// height each) are new.
+EM_JS(void, page_show, (const std::uint8_t* rgba, int w, int h, const int* rects, int n),
+      { Module.ostrel.show(HEAPU8, rgba, w, h, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * n)); });
 // The speaker's messages (page/speaker.js carries them to speaker.wasm).
 EM_JS(void, page_tone, (double start_tick, double end_tick, double freq_hz, double end_s),
       { Module.ostrel.tone(start_tick, end_tick, freq_hz, end_s); });
 EM_JS(void, page_cut, (double now_s), { Module.ostrel.cut(now_s); });
-EM_JS(void, page_clock, (double real_s, double reached_s), { Module.ostrel.clock(real_s, reached_s); });
-EM_JS(void, page_state, (double now_s, int paused), { Module.ostrel.state(now_s, paused); });
+EM_JS(void, page_clock, (double real_s, double reached_s, double for_s),
+      { Module.ostrel.clock(real_s, reached_s, for_s); });
+EM_JS(void, page_paused, (int paused), { Module.ostrel.pausedNow(paused); });
+// A key of the player's taken for the machine (as the PC's buffer gets it).
+EM_JS(void, page_taken, (const char* key), { Module.ostrel.taken(UTF8ToString(key)); });
+// A sleep the page's events end early.
+EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.ostrel.sleep(ms); });
+EM_JS(void, page_wake, (), { Module.ostrel.wake(); });
 
 WebFace* g_face = nullptr;
 
@@ -85,7 +116,7 @@ std::string KeyStringOfPageKey(const std::string& code, const std::string& key, 
   return keys::Typed(*k, mods);
 }
 
-WebFace::WebFace(WebOptions options) : options_(std::move(options)) {
+WebFace::WebFace(WebOptions options) : options_(std::move(options)), present_every_ms_(kPresentEveryMs) {
   g_face = this;
   pace_.Set(RealNow(), Time(0));
   last_yield_ms_ = emscripten_get_now();
@@ -115,28 +146,37 @@ void WebFace::Finish(Machine& m) {
   FlushPageStorage();
   Present(m, true);
   // The machine is switched off: the speaker plays its last sound out on real time.
-  last_speaker_ms_ = -1e9;
-  FeedSpeakerClock(std::nullopt);
-  page_state(ToSeconds(now_), 0);
+  FeedSpeakerClock(std::nullopt, 1000, true);
 }
 
 double WebFace::RealMachineSeconds() const { return ToSeconds(RealMachineTime()); }
 Time WebFace::RealMachineTime() const { return pace_.MachineTimeAt(RealNow()); }
 
-void WebFace::SleepMs(int ms) {
-  emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
+void WebFace::SleepMs(double ms) {
+  page_sleep(std::max(ms, 0.0));
   last_yield_ms_ = emscripten_get_now();
+}
+
+double WebFace::UntilDueMs(const Machine& m, double longest_ms) {
+  const double t = emscripten_get_now();
+  double ms = longest_ms;
+  if (m.ScreenVersion() != shown_version_ && frames_.Whole(m))
+    ms = std::min(ms, present_every_ms_ - (t - last_present_ms_));
+  if (repeat_.held()) ms = std::min(ms, ToSeconds(repeat_.next() - RealNow()) * 1000.0);
+  ms = std::min(ms, next_pad_look_ms_ - t);
+  return std::max(ms, 1.0);
 }
 
 void WebFace::Present(const Machine& m, bool force) {
   last_present_ms_ = emscripten_get_now();
   if (!force && m.ScreenVersion() == shown_version_) return;
   shown_version_ = m.ScreenVersion();
-  // Only the rectangle that changed goes to the canvas.
+  // Only the bands of rows that changed go to the canvas, each on its own:
+  // a canvas drawn without a graphics card costs as much as it is drawn over.
   const std::vector<ShownPicture::Band>& bands = shown_.Update(m, false);
   const int w = shown_.width(), h = shown_.height();
   rgba_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  int top = h, bottom = -1, left = w, right = -1;
+  rects_.clear();
   for (const ShownPicture::Band& b : bands) {
     for (int y = b.y0; y < b.y1; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
@@ -147,46 +187,112 @@ void WebFace::Present(const Machine& m, bool force) {
             0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
       }
     }
-    top = std::min(top, b.y0);
-    bottom = std::max(bottom, b.y1 - 1);
-    left = std::min(left, b.x0);
-    right = std::max(right, b.x1 - 1);
+    rects_.insert(rects_.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   }
-  if (bottom < 0 && !force) return;
-  if (bottom < 0) top = bottom = left = right = 0;
-  page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()), w, h, left, top, right - left + 1,
-            bottom - top + 1);
+  if (rects_.empty() && !force) return;
+  page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()), w, h, rects_.data(),
+            static_cast<int>(rects_.size() / 4));
 }
 
 void WebFace::PresentIfDue(const Machine& m) {
-  if (frames_.Whole(m) && emscripten_get_now() - last_present_ms_ >= kPresentEveryMs) Present(m, false);
+  if (frames_.Whole(m) && emscripten_get_now() - last_present_ms_ >= present_every_ms_) Present(m, false);
 }
 
-void WebFace::FeedSpeakerClock(std::optional<Time> reached) {
+void WebFace::FeedSpeakerClock(std::optional<Time> reached, double for_ms, bool now) {
   const double t = emscripten_get_now();
-  if (t - last_speaker_ms_ < kSpeakerClockEveryMs) return;
+  if (!now && t - last_speaker_ms_ < kSpeakerClockEveryMs) return;
   last_speaker_ms_ = t;
   // The speaker plays a little behind the real moment of machine time, never
   // past the time the machine has reached.
-  page_clock(RealMachineSeconds(), reached ? ToSeconds(*reached) : -1.0);
+  page_clock(RealMachineSeconds(), reached ? ToSeconds(*reached) : -1.0,
+             (std::max(for_ms, kSpeakerClockEveryMs) + kSpeakerSlackMs) / 1000.0);
+}
+
+void WebFace::LookAtPads() {
+  const double t = emscripten_get_now();
+  if (t < next_pad_look_ms_) return;
+  next_pad_look_ms_ = t + (any_pad_ ? kPadLookMs : kPadFindMs);
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  // The browser's standard controller: its buttons by their place in the list.
+  static constexpr std::pair<int, PadButton> kStandard[] = {
+      {0, PadButton::kA},     {1, PadButton::kB},      {2, PadButton::kX},     {3, PadButton::kY},
+      {4, PadButton::kLeftShoulder}, {5, PadButton::kRightShoulder}, {8, PadButton::kBack},
+      {9, PadButton::kStart}, {12, PadButton::kUp},    {13, PadButton::kDown}, {14, PadButton::kLeft},
+      {15, PadButton::kRight}};
+  const int n = emscripten_get_num_gamepads();
+  if (static_cast<int>(pads_.size()) < n) pads_.resize(static_cast<std::size_t>(n));
+  any_pad_ = false;
+  for (int i = 0; i < static_cast<int>(pads_.size()); ++i) {
+    Pad& pad = pads_[static_cast<std::size_t>(i)];
+    EmscriptenGamepadEvent state{};
+    const bool there = i < n && emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
+                       state.connected && std::string(state.mapping) == "standard";
+    if (!there) {
+      // Whatever it held is let go: no key repeats on for a controller gone.
+      if (pad.buttons || pad.stick.held()) {
+        if (repeat_.held() && (repeat_.source() >> 8) == (PadSourceOfAll(i) >> 8)) repeat_.ReleaseAll();
+        pad = Pad{};
+      }
+      continue;
+    }
+    any_pad_ = true;
+    std::uint32_t buttons = 0;
+    for (const auto& [at, button] : kStandard)
+      if (at < state.numButtons && state.digitalButton[at]) buttons |= 1u << static_cast<int>(button);
+    for (const auto& [at, button] : kStandard) {
+      const std::uint32_t bit = 1u << static_cast<int>(button);
+      if ((buttons & bit) == (pad.buttons & bit)) continue;
+      const std::int64_t source = PadSource(i, button);
+      if (buttons & bit) {
+        Take(KeyOfPadButton(button));
+        repeat_.Press(source, KeyOfPadButton(button), RealNow());
+      } else {
+        repeat_.Release(source);
+      }
+    }
+    pad.buttons = buttons;
+    const std::optional<PadButton> before = pad.stick.held();
+    if (state.numAxes >= 2 && pad.stick.Move(state.axis[0], state.axis[1])) {
+      if (before) repeat_.Release(PadSource(i, *before, true));
+      if (const std::optional<PadButton> now = pad.stick.held()) {
+        Take(KeyOfPadButton(*now));
+        repeat_.Press(PadSource(i, *now, true), KeyOfPadButton(*now), RealNow());
+      }
+    }
+  }
+  if (any_pad_) next_pad_look_ms_ = std::min(next_pad_look_ms_, t + kPadLookMs);
 }
 
 void WebFace::Pump() {
   if (paused_) return;
-  for (int n = repeat_.Due(RealNow()); n > 0; --n) pressed_.push_back(repeat_.key());
+  LookAtPads();
+  for (int n = repeat_.Due(RealNow()); n > 0; --n) Take(repeat_.key());
+}
+
+void WebFace::Take(const std::string& key) {
+  pressed_.push_back(key);
+  page_taken(key.c_str());
 }
 
 void WebFace::KeyDown(const std::string& key_name, const std::string& key, bool repeat) {
   if (repeat) return;  // the machine makes its own typematic repeat
-  pressed_.push_back(key);
+  Take(key);
   repeat_.Press(SourceOf(key_name), key, RealNow());
+  page_wake();
 }
 
 void WebFace::KeyUp(const std::string& key_name) { repeat_.Release(SourceOf(key_name)); }
 
+void WebFace::KeyHeldAgain(const std::string& key_name, const std::string& key) {
+  // It goes on repeating at the keyboard's rate, as it did before.
+  repeat_.Press(SourceOf(key_name), key, RealNow() - KeyRepeat::kDelay + KeyRepeat::kPeriod);
+  page_wake();
+}
+
 void WebFace::Resume(std::optional<Time> next) {
   options_.pause_at = next;
   paused_ = false;
+  page_wake();
 }
 
 void WebFace::StopAtPause(Machine& m) {
@@ -194,12 +300,12 @@ void WebFace::StopAtPause(Machine& m) {
   Present(m, true);
   paused_ = true;
   const Time at = *options_.pause_at;
-  page_state(ToSeconds(now_), 1);
-  while (paused_) SleepMs(static_cast<int>(kPausePollMs));
+  page_paused(1);
+  while (paused_) SleepMs(kPausePollMs);
   // Real time stood still for the machine while it was stopped.
   pace_.Set(RealNow(), now_);
   if (options_.pause_at && *options_.pause_at <= at) options_.pause_at.reset();
-  page_state(ToSeconds(now_), 0);
+  page_paused(0);
 }
 
 void WebFace::Pace(Machine& m) {
@@ -214,15 +320,27 @@ void WebFace::Pace(Machine& m) {
     return;
   }
   Duration ahead = pace_.Ahead(RealNow(), now_);  // a stalled page forgives the lag
-  while (ahead > Duration(0)) {
-    PresentIfDue(m);
-    const double ahead_ms = ToSeconds(ahead) * 1000.0;
-    const double until_present_ms =
-        frames_.Whole(m) ? kPresentEveryMs - (emscripten_get_now() - last_present_ms_) : ahead_ms;
-    SleepMs(static_cast<int>(std::clamp(std::min(ahead_ms, until_present_ms), 1.0, 10.0)));
-    Pump();
-    FeedSpeakerClock(now_);
-    ahead = pace_.Ahead(RealNow(), now_);
+  const double t = emscripten_get_now();
+  if (m.ScreenVersion() != seen_version_) {
+    seen_version_ = m.ScreenVersion();
+    last_change_ms_ = t;
+  }
+  const bool idle = t - last_change_ms_ >= kIdleAfterMs && m.tones().QueueEnd() <= now_;
+  const Duration run_ahead =
+      idle ? kIdleRunAhead : present_every_ms_ > 1000.0 / 20 ? kRunAheadFewPictures : kRunAhead;
+  if (ahead > run_ahead) {
+    // Asleep until real time has caught up, or a key comes.
+    while (ahead > Duration(0) && pressed_.empty()) {
+      PresentIfDue(m);
+      const double sleep_ms = UntilDueMs(m, ToSeconds(ahead) * 1000.0);
+      FeedSpeakerClock(now_, sleep_ms);
+      SleepMs(sleep_ms);
+      Pump();
+      ahead = pace_.Ahead(RealNow(), now_);
+    }
+    // Nothing the idle machine did meanwhile was seen or heard: the key
+    // reaches it at the real moment it came.
+    if (idle && !pressed_.empty()) pace_.Set(RealNow(), now_);
   }
   PresentIfDue(m);
 }
@@ -234,8 +352,7 @@ Time WebFace::Sync(Machine& m) {
   if (options_.pause_at && now_ >= *options_.pause_at) StopAtPause(m);
   Pace(m);
   Pump();
-  FeedSpeakerClock(now_);
-  page_state(ToSeconds(now_), 0);
+  FeedSpeakerClock(now_, 0);
   Time next = now_ + kSyncEvery;
   if (options_.pause_at) next = std::min(next, std::max(*options_.pause_at, now_ + Duration(1)));
   return next;
@@ -277,10 +394,11 @@ void WebFace::WaitForKey(Machine& m) {
     m.AdvanceTo(target);
     if (live && pressed_.empty()) {
       PresentIfDue(m);
-      SleepMs(10);
-      Pump();
       // While the player thinks the speaker follows real time.
-      FeedSpeakerClock(std::nullopt);
+      const double sleep_ms = UntilDueMs(m, kLongestKeyWaitMs);
+      FeedSpeakerClock(std::nullopt, sleep_ms, true);
+      SleepMs(sleep_ms);
+      Pump();
     }
   }
 }
@@ -299,5 +417,19 @@ EMSCRIPTEN_KEEPALIVE void ostrel_web_resume(double next_pause_s) {
   std::optional<ostrel::Time> next;
   if (next_pause_s >= 0) next = ostrel::FromSeconds(next_pause_s);
   ostrel::g_face->Resume(next);
+}
+// How many pictures a second the page shows at most.
+EMSCRIPTEN_KEEPALIVE void ostrel_web_pictures_per_second(double n) {
+  if (ostrel::g_face && n > 0) ostrel::g_face->SetPicturesPerSecond(n);
+}
+// A key of the page's touch controls, by its KeyboardEvent code and what it
+// types: `state` 1 down, 0 up, 2 held again (it takes the repeat once more).
+EMSCRIPTEN_KEEPALIVE void ostrel_web_key(const char* code, const char* key, int state) {
+  if (!ostrel::g_face) return;
+  const std::string typed = ostrel::KeyStringOfPageKey(code, key, false, false, false, false);
+  if (typed.empty()) return;
+  if (state == 1) ostrel::g_face->KeyDown(code, typed, false);
+  else if (state == 2) ostrel::g_face->KeyHeldAgain(code, typed);
+  else ostrel::g_face->KeyUp(code);
 }
 }

@@ -28,12 +28,9 @@ usage: browser_test.py SITE_DIR OSTREL_BINARY WORK_DIR
 import base64
 import os
 import shutil
-import struct
-import subprocess
 import sys
 import time
 import urllib.parse
-import zlib
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
@@ -59,106 +56,16 @@ LANGUAGE_KEYS = [(1, "Enter"), (3, "x")]
 LANGUAGE_SHOTS = [0.5, 5]
 LANGUAGE_END = 5
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def read_png(path):
-    """(width, height, RGB bytes) of a PNG of 8-bit RGB pixels."""
-    data = open(path, "rb").read()
-    at, idat = 8, b""
-    while at < len(data):
-        (n,) = struct.unpack(">I", data[at:at + 4])
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
-        at += 12 + n
-        if kind == b"IHDR":
-            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 2, "an 8-bit RGB picture"
-        elif kind == b"IDAT":
-            idat += body
-    raw = zlib.decompress(idat)
-    stride = 3 * w
-    out = bytearray()
-    prev = bytearray(stride)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out += line
-        prev = line
-    return w, h, bytes(out)
-
-
-def headless(keys, shots, end, game_dir, name, language="it"):
-    """Runs the headless face with the keys; returns {time: PNG path}."""
-    script = os.path.join(WORK, name + ".keys")
-    with open(script, "w") as f:
-        f.writelines("%s %s\n" % (t, k) for t, k in keys)
-    args = [BINARY, "--headless", "--dir", game_dir, "--time-of-day", "0", "--keys", script, "--until", str(end),
-            "--language", language]
-    pngs = {}
-    for t in shots:
-        pngs[t] = os.path.join(WORK, "%s-%s.png" % (name, t))
-        args += ["--screenshot", "%s:%s" % (t, pngs[t])]
-    subprocess.run(args, check=False, stdout=subprocess.DEVNULL)
-    return pngs
-
-
-def canvas(b):
-    p = b.run("return ostrel.pixels()")
-    rgba = base64.b64decode(p["rgba"])
-    rgb = bytearray(len(rgba) // 4 * 3)
-    rgb[0::3], rgb[1::3], rgb[2::3] = rgba[0::4], rgba[1::4], rgba[2::4]
-    return p["width"], p["height"], bytes(rgb)
-
-
-def same_screen(b, png, what):
-    web = canvas(b)
-    shot = read_png(png)
-    if web[:2] != shot[:2]:
-        check(False, "%s: canvas %dx%d, headless %dx%d" % (what, web[0], web[1], shot[0], shot[1]))
-        return
-    differ = sum(1 for i in range(0, len(shot[2]), 3) if web[2][i:i + 3] != shot[2][i:i + 3])
-    check(differ == 0, "%s: %dx%d canvas equals the headless screen (%d pixels differ)" %
-          (what, web[0], web[1], differ))
+checks = chromium.Checks()
+check = checks.check
+run = chromium.Headless(BINARY, WORK)
 
 
 def play_stopped(b, keys, shots, pngs, label):
-    """Plays the keys at their machine times on a page that stops there."""
-    stops = sorted(set([t for t, _ in keys] + shots))
-    at = b.wait_for("return ostrel.paused() && ostrel.time()", "its first stop")
-    if at < stops[0]:  # the page's own first stop comes earlier
-        b.run("ostrel.resume(%r)" % stops[0])
-    for n, t in enumerate(stops):
-        b.wait_for("return ostrel.paused() && Math.abs(ostrel.time() - %r) < 1e-9" % t, "the stop at %s s" % t)
-        if t in shots:
-            same_screen(b, pngs[t], "%s at %s s" % (label, t))
-        for kt, k in keys:
-            if kt == t:
-                seen = b.run("return ostrel.keysSeen()")
-                ActionChains(b.driver).send_keys(PAGE_KEYS.get(k, k)).perform()
-                b.wait_for("return ostrel.keysSeen() > %d" % seen, "the key %s" % k)
-        if n + 1 == len(stops):
-            break  # the page stays stopped there
-        b.run("ostrel.resume(%r)" % stops[n + 1])
+    """Plays the keys on the keyboard at their machine times, on a page that stops there."""
+    def press(k):
+        ActionChains(b.driver).send_keys(PAGE_KEYS.get(k, k)).perform()
+    chromium.play_stopped(b, checks, keys, shots, pngs, label, press)
 
 
 def page_texts(b):
@@ -179,7 +86,7 @@ def main():
     try:
         # ---- 1. the journey, stopped at every key ----
         game = os.path.join(WORK, "game")
-        pngs = headless(JOURNEY, JOURNEY_SHOTS, JOURNEY_END, game, "journey")
+        pngs = run.shots(JOURNEY, JOURNEY_SHOTS, JOURNEY_END, game, "journey")
         b = chromium.Browser()
         b.driver.get(url + "?tod=0&fast=1&pause=%s" % min([t for t, _ in JOURNEY] + JOURNEY_SHOTS))
         play_stopped(b, JOURNEY, JOURNEY_SHOTS, pngs, "journey")
@@ -188,7 +95,7 @@ def main():
         # ---- 2. reload: the save is kept, "p" resumes it ----
         resumed_game = os.path.join(WORK, "resumed")
         shutil.copytree(game, resumed_game)
-        resumed = headless(RESUME, RESUME_SHOTS, RESUME_END, resumed_game, "resume")
+        resumed = run.shots(RESUME, RESUME_SHOTS, RESUME_END, resumed_game, "resume")
         b.driver.refresh()
         b.wait_for("return ostrel.paused()", "its first stop after the reload")
         for name in ["salva.dt", "confil.dt", "masche.tip", "proce.tip"]:
@@ -244,7 +151,7 @@ def main():
         b = None
 
         # ---- 4. the page's language ----
-        english = headless(LANGUAGE_KEYS, LANGUAGE_SHOTS, LANGUAGE_END, os.path.join(WORK, "english"), "english", "en")
+        english = run.shots(LANGUAGE_KEYS, LANGUAGE_SHOTS, LANGUAGE_END, os.path.join(WORK, "english"), "english", "en")
         b = chromium.Browser(languages="de-DE,de,en-GB,en")
         b.driver.get(url + "?tod=0&fast=1&pause=%s" % min([t for t, _ in LANGUAGE_KEYS] + LANGUAGE_SHOTS))
         play_stopped(b, LANGUAGE_KEYS, LANGUAGE_SHOTS, english, "in English")
@@ -265,8 +172,7 @@ def main():
 
         # ---- 5. no sound worklets: the page plays the samples itself ----
         b = chromium.Browser()
-        b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": "Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});"})
+        b.init_script("Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});")
         b.driver.get(url)
         b.wait_for("return ostrel.page.firstFrameMs", "its first screen without worklets")
         ActionChains(b.driver).send_keys(Keys.ENTER).perform()
@@ -283,10 +189,7 @@ def main():
         if b:
             b.quit()
         site.stop()
-    if failures:
-        print("%d browser checks failed" % len(failures))
-        sys.exit(1)
-    print("browser test passed")
+    checks.end("browser test")
 
 
 main()

@@ -1,15 +1,22 @@
 """What the browser tests and the bench share: a folder served over http on
 loopback, a headless Chromium without a graphics card on a profile of its
-own (whose player prefers the languages given), waits on a page, and the
-processor time the browser takes (all its processes)."""
+own (whose player prefers the languages given; a phone's screen and touch
+when asked), waits on a page, the processor time the browser takes (all its
+processes), and the comparison of the page's canvas with the headless face's
+screenshots."""
+import base64
 import functools
 import http.server
 import os
 import shutil
 import socket
+import struct
+import subprocess
+import sys
 import tempfile
 import threading
 import time
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -46,7 +53,7 @@ class Browser:
     one given, to come back to a site's storage), whose player prefers
     `languages`."""
 
-    def __init__(self, profile=None, width=1024, height=800, extra=(), languages="it-IT,it"):
+    def __init__(self, profile=None, width=1024, height=800, extra=(), languages="it-IT,it", phone=None):
         self.own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="ostrel-web-")
         options = webdriver.ChromeOptions()
@@ -60,6 +67,36 @@ class Browser:
             options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        if phone:
+            self.phone(*phone)
+
+    def phone(self, width, height):
+        """A phone's screen of `width` x `height` CSS pixels, touch only."""
+        d = self.driver
+        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                          {"width": width, "height": height, "deviceScaleFactor": 2, "mobile": True})
+        d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def touch(self, kind, points):
+        """A touch event through the DevTools protocol: `points` are the
+        fingers still on the screen as (id, x, y)."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, x, y in points]})
+
+    def centre(self, selector):
+        """The centre of the element, in CSS pixels of the viewport."""
+        r = self.run("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                     "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
+        return r[0], r[1]
+
+    def tap(self, selector, finger=1):
+        x, y = self.centre(selector)
+        self.touch("touchStart", [(finger, x, y)])
+        self.touch("touchEnd", [])
+
+    def init_script(self, source):
+        """Script run in every page before its own."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
     def run(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -118,3 +155,128 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+class Checks:
+    """Named checks, printed as they pass or fail; end() exits 1 on a failure."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def end(self, name):
+        if self.failures:
+            print("%d checks of the %s failed" % (len(self.failures), name))
+            sys.exit(1)
+        print(name + " passed")
+
+
+def read_png(path):
+    """(width, height, RGB bytes) of a PNG of 8-bit RGB pixels."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, idat = 8, b""
+    while at < len(data):
+        (n,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
+        at += 12 + n
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 2, "an 8-bit RGB picture"
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = 3 * w
+    out = bytearray()
+    prev = bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += line
+        prev = line
+    return w, h, bytes(out)
+
+
+class Headless:
+    """The headless face, for what the page must match."""
+
+    def __init__(self, binary, work):
+        self.binary, self.work = binary, work
+
+    def script(self, keys, name):
+        path = os.path.join(self.work, name + ".keys")
+        with open(path, "w") as f:
+            f.writelines("%s %s\n" % (t, k) for t, k in keys)
+        return path
+
+    def shots(self, keys, shots, end, game_dir, name, language="it"):
+        """Runs the keys from the time of day 0; returns {time: PNG path}."""
+        args = [self.binary, "--headless", "--dir", game_dir, "--time-of-day", "0", "--keys", self.script(keys, name),
+                "--until", str(end), "--language", language]
+        pngs = {}
+        for t in shots:
+            pngs[t] = os.path.join(self.work, "%s-%s.png" % (name, t))
+            args += ["--screenshot", "%s:%s" % (t, pngs[t])]
+        subprocess.run(args, check=False, stdout=subprocess.DEVNULL)
+        return pngs
+
+
+def canvas(b):
+    """The page's canvas as (width, height, RGB bytes)."""
+    p = b.run("return ostrel.pixels()")
+    rgba = base64.b64decode(p["rgba"])
+    rgb = bytearray(len(rgba) // 4 * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = rgba[0::4], rgba[1::4], rgba[2::4]
+    return p["width"], p["height"], bytes(rgb)
+
+
+def same_screen(b, checks, png, what):
+    web = canvas(b)
+    shot = read_png(png)
+    if web[:2] != shot[:2]:
+        return checks.check(False, "%s: canvas %dx%d, headless %dx%d" % (what, web[0], web[1], shot[0], shot[1]))
+    differ = sum(1 for i in range(0, len(shot[2]), 3) if web[2][i:i + 3] != shot[2][i:i + 3])
+    return checks.check(differ == 0, "%s: %dx%d canvas equals the headless screen (%d pixels differ)" %
+                        (what, web[0], web[1], differ))
+
+
+def play_stopped(b, checks, keys, shots, pngs, label, press):
+    """Plays the keys at their machine times on a page that stops there
+    (the page's address asks for its first stop): at each stop the canvas is
+    compared with the headless screen of that time, and `press(key)` presses
+    the key on the page."""
+    stops = sorted(set([t for t, _ in keys] + shots))
+    at = b.wait_for("return ostrel.paused() && ostrel.time()", "its first stop")
+    if at < stops[0]:  # the page's own first stop comes earlier
+        b.run("ostrel.resume(%r)" % stops[0])
+    for n, t in enumerate(stops):
+        b.wait_for("return ostrel.paused() && Math.abs(ostrel.time() - %r) < 1e-9" % t, "the stop at %s s" % t)
+        if t in shots:
+            same_screen(b, checks, pngs[t], "%s at %s s" % (label, t))
+        for kt, k in keys:
+            if kt == t:
+                seen = b.run("return ostrel.keysTaken()")
+                press(k)
+                b.wait_for("return ostrel.keysTaken() > %d" % seen, "the key %s" % k)
+        if n + 1 == len(stops):
+            break  # the page stays stopped there
+        b.run("ostrel.resume(%r)" % stops[n + 1])

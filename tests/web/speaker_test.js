@@ -25,9 +25,10 @@ function check(ok, what) {
 const item = (start, end, freq) => [Math.round(start / TICK), Math.round(end / TICK), freq];
 const tickTime = (s) => Math.round(s / TICK) * TICK;
 
-// Plays `seconds` of audio time. Every 10 ms the page tells the machine's
-// clock: `clockAt(t)` gives [real_s, reached_s] at audio time t, or null (no
-// word: the page stalls). `events` are other messages at their audio times.
+// Plays `seconds` of audio time. Every 40 ms the page tells the machine's
+// clock: `clockAt(t)` gives [real_s, reached_s, for_s] at audio time t, or
+// null (no word: the page stalls). `events` are other messages at their
+// audio times.
 function play(speaker, seconds, clockAt, events = []) {
   const out = new Float32Array(Math.round(seconds * RATE));
   let told = -1;
@@ -35,12 +36,12 @@ function play(speaker, seconds, clockAt, events = []) {
     const t = at / RATE;
     for (const e of events) if (!e.done && e.at <= t) { speaker.message(e.message, t); e.done = true; }
     const c = clockAt(t);
-    if (c !== null && t - told >= 0.01) { speaker.message({ clock: c }, t); told = t; }
+    if (c !== null && t - told >= 0.04) { speaker.message({ clock: c }, t); told = t; }
     speaker.render(out.subarray(at, Math.min(at + QUANTUM, out.length)), t);
   }
   return out;
 }
-const inStep = (t) => [t, t + 0.008];  // the machine a little ahead of real time, as it runs
+const inStep = (t) => [t, t + 0.008, 0.1];  // the machine a little ahead of real time, as it runs
 
 // Where the sound is (first and last loud sample, in seconds) and its pitch.
 function measure(out, from = 0, to = out.length / RATE) {

@@ -42,14 +42,15 @@ class OstrelSpeaker {
   }
 
   // {items: [[start_tick, end_tick, freq_hz], ...]}, {cut: now_s}, {volume},
-  // {clock: [real_s, reached_s]} (reached_s below 0: unbounded); `audioNow`
-  // is the audio clock as the message arrives.
+  // {clock: [real_s, reached_s, for_s]} (reached_s below 0: unbounded; the
+  // machine stands if not heard of within for_s); `audioNow` is the audio
+  // clock as the message arrives.
   message(m, audioNow) {
     const w = this.wasm;
     if (m.volume !== undefined) w.ostrel_speaker_volume(m.volume);
     if (m.items) for (const it of m.items) w.ostrel_speaker_append(it[0], it[1], it[2]);
     if (m.cut !== undefined) w.ostrel_speaker_cut(m.cut);
-    if (m.clock) w.ostrel_speaker_clock(m.clock[0], m.clock[1], audioNow);
+    if (m.clock) w.ostrel_speaker_clock(m.clock[0], m.clock[1], m.clock[2], audioNow);
   }
 
   // Fills `out` with the next samples; `audioNow` is the audio clock of its first.
@@ -59,9 +60,11 @@ class OstrelSpeaker {
         this.wasm.ostrel_speaker_fill(audioNow + i / this.rate);
         this.used = 0;
       }
-      const buffer = new Float32Array(this.wasm.memory.buffer, this.at, this.size);
+      if (!this.samples || this.samples.buffer !== this.wasm.memory.buffer) {
+        this.samples = new Float32Array(this.wasm.memory.buffer, this.at, this.size);
+      }
       const n = Math.min(this.size - this.used, out.length - i);
-      out.set(buffer.subarray(this.used, this.used + n), i);
+      for (let k = 0; k < n; ++k) out[i + k] = this.samples[this.used + k];
       this.used += n;
       i += n;
     }
