@@ -3,6 +3,7 @@
 # browser sees a new version exactly when a file of the site changed.
 #
 #   cmake -DSITE=DIR -DTEMPLATE=sw.js.in -P seal_site.cmake
+get_filename_component(SITE ${SITE} ABSOLUTE)
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
 list(SORT files)

@@ -63,8 +63,10 @@ EM_JS(void, page_cut, (double now_s), { Module.ostrel.cut(now_s); });
 EM_JS(void, page_clock, (double real_s, double reached_s, double for_s),
       { Module.ostrel.clock(real_s, reached_s, for_s); });
 EM_JS(void, page_paused, (int paused), { Module.ostrel.pausedNow(paused); });
-// A key of the player's taken for the machine (as the PC's buffer gets it).
-EM_JS(void, page_taken, (const char* key), { Module.ostrel.taken(UTF8ToString(key)); });
+// A key of the player's taken for the machine, as the PC's buffer gets it
+// (an extended key is a NUL and its scan code).
+EM_JS(void, page_taken, (const char* key, int n),
+      { Module.ostrel.taken(String.fromCharCode.apply(null, HEAPU8.subarray(key, key + n))); });
 // A sleep the page's events end early.
 EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.ostrel.sleep(ms); });
 EM_JS(void, page_wake, (), { Module.ostrel.wake(); });
@@ -271,7 +273,7 @@ void WebFace::Pump() {
 
 void WebFace::Take(const std::string& key) {
   pressed_.push_back(key);
-  page_taken(key.c_str());
+  page_taken(key.data(), static_cast<int>(key.size()));
 }
 
 void WebFace::KeyDown(const std::string& key_name, const std::string& key, bool repeat) {

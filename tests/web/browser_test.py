@@ -137,8 +137,9 @@ def main():
         print("figure: speaker made %d samples, %d of them sounding" % (audio["frames"], audio["fed"]))
         check(audio["state"] == "running" and audio["played"] == "worklet" and audio["fed"] > fed0 + 1000,
               "the round's engine tones reach the sound worklet (%s)" % audio["played"])
-        errors = [e for e in b.driver.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
-        check(not errors, "no errors in the page's console" + ("".join("\n  " + e["message"] for e in errors)))
+        errors = [e for e in b.driver.get_log("browser") if e["level"] == "SEVERE"]
+        check(not errors, "no errors in the page's console, no missing file (the icon's neither)" +
+              ("".join("\n  " + e["message"] for e in errors)))
 
         # ---- a broken key script in the address is said, not played ----
         b.driver.get(url + "?keys=3%20NoSuchKey")

@@ -78,8 +78,9 @@ class Browser:
         d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def touch(self, kind, points):
-        """A touch event through the DevTools protocol: `points` are the
-        fingers still on the screen as (id, x, y)."""
+        """A touch event through the DevTools protocol, of the fingers
+        `points`, as (id, x, y): touchStart gives every finger on the screen,
+        the new ones put down; touchEnd the fingers that lift (none: all)."""
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
             "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, x, y in points]})
 

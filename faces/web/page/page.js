@@ -262,6 +262,12 @@
     canvas.style.height = Math.floor(width * 3 / 4) + "px";
   }
   addEventListener("resize", layout);
+  // The line of controls and the touch controls change size with their texts
+  // (another language, a longer status line): the picture makes room.
+  if (window.ResizeObserver) {
+    const watch = new ResizeObserver(() => layout());
+    for (const id of ["bar", "arrows", "keys"]) watch.observe($(id));
+  }
   touch.show(params.get("touch") === "1" || (params.get("touch") !== "0" && remembered.get("touch", coarse ? "on" : "off") === "on"));
 
   // ---- Forgetting the saved game: asked first ----
