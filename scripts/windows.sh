@@ -77,7 +77,7 @@ fi
 # The build's own tools, made (or brought up to date) for this machine.
 if [ ! -f build/CMakeCache.txt ]; then
   bash scripts/install-deps.sh
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --preset native >/dev/null
 fi
 cmake --build build -j"$jobs" --target grhtool psf2cpp catalogue_tool >/dev/null
 

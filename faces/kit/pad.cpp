@@ -1,6 +1,8 @@
 #include "faces/kit/pad.h"
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "pc/keys.h"
 
@@ -10,39 +12,28 @@ namespace {
 constexpr double kStickPressed = 0.5;
 constexpr double kStickReleased = 0.25;
 
-std::string Named(std::string_view name) {
-  const keys::Key* k = keys::KeyOfName(name);
-  return k ? std::string(k->plain) : std::string();
-}
+// Each button's key, as a key script names it: a key's name, or the letter it types.
+constexpr std::pair<PadButton, std::string_view> kKeys[] = {{PadButton::kUp, "Up"},
+                                                            {PadButton::kDown, "Down"},
+                                                            {PadButton::kLeft, "Left"},
+                                                            {PadButton::kRight, "Right"},
+                                                            {PadButton::kA, "Space"},
+                                                            {PadButton::kB, "n"},
+                                                            {PadButton::kX, "s"},
+                                                            {PadButton::kY, "p"},
+                                                            {PadButton::kStart, "Enter"},
+                                                            {PadButton::kBack, "Esc"},
+                                                            {PadButton::kLeftShoulder, "F1"},
+                                                            {PadButton::kRightShoulder, "F2"}};
 
 }  // namespace
 
 std::string KeyOfPadButton(PadButton button) {
-  switch (button) {
-    case PadButton::kUp:
-      return Named("Up");
-    case PadButton::kDown:
-      return Named("Down");
-    case PadButton::kLeft:
-      return Named("Left");
-    case PadButton::kRight:
-      return Named("Right");
-    case PadButton::kA:
-      return Named("Space");
-    case PadButton::kB:
-      return "n";
-    case PadButton::kX:
-      return "s";
-    case PadButton::kY:
-      return "p";
-    case PadButton::kStart:
-      return Named("Enter");
-    case PadButton::kBack:
-      return Named("Esc");
-    case PadButton::kLeftShoulder:
-      return Named("F1");
-    case PadButton::kRightShoulder:
-      return Named("F2");
+  for (const auto& [b, name] : kKeys) {
+    if (b != button) continue;
+    if (name.size() == 1) return std::string(name);
+    const keys::Key* k = keys::KeyOfName(name);
+    return k ? std::string(k->plain) : std::string();
   }
   return "";
 }
@@ -68,6 +59,8 @@ std::int64_t PadSource(int pad, PadButton button, bool stick) {
          static_cast<std::int64_t>(button);
 }
 
-std::int64_t PadSourceOfAll(int pad) { return (std::int64_t{1} << 40) | (static_cast<std::int64_t>(pad) << 8) | 0xFF; }
+std::int64_t PadSourceOfAll(int pad) {
+  return (std::int64_t{1} << 40) | (static_cast<std::int64_t>(pad) << 8) | 0xFF;
+}
 
 }  // namespace ostrel

@@ -13,7 +13,20 @@
 
 namespace ostrel {
 
-enum class PadButton { kA, kB, kX, kY, kBack, kStart, kLeftShoulder, kRightShoulder, kUp, kDown, kLeft, kRight };
+enum class PadButton {
+  kA,
+  kB,
+  kX,
+  kY,
+  kBack,
+  kStart,
+  kLeftShoulder,
+  kRightShoulder,
+  kUp,
+  kDown,
+  kLeft,
+  kRight
+};
 
 // The key string the PC buffers for the button.
 std::string KeyOfPadButton(PadButton button);

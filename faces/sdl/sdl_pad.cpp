@@ -6,38 +6,34 @@ namespace {
 // The stick's axes reach 32767 each way.
 constexpr double kAxisReach = 32768.0;
 
-std::optional<PadButton> ButtonOf(int button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return PadButton::kUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return PadButton::kDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return PadButton::kLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return PadButton::kRight;
-    case SDL_CONTROLLER_BUTTON_A:
-      return PadButton::kA;
-    case SDL_CONTROLLER_BUTTON_B:
-      return PadButton::kB;
-    case SDL_CONTROLLER_BUTTON_X:
-      return PadButton::kX;
-    case SDL_CONTROLLER_BUTTON_Y:
-      return PadButton::kY;
-    case SDL_CONTROLLER_BUTTON_START:
-      return PadButton::kStart;
-    case SDL_CONTROLLER_BUTTON_BACK:
-      return PadButton::kBack;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-      return PadButton::kLeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return PadButton::kRightShoulder;
-    default:
-      return std::nullopt;
-  }
-}
+// SDL's buttons of a game controller, by the PC key each stands for.
+constexpr std::pair<int, PadButton> kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::kUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::kDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::kLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::kRight},
+    {SDL_CONTROLLER_BUTTON_A, PadButton::kA},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::kB},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::kX},
+    {SDL_CONTROLLER_BUTTON_Y, PadButton::kY},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::kStart},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::kBack},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::kLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::kRightShoulder}};
 
 }  // namespace
+
+std::optional<PadButton> PadButtonOfSdl(int sdl_button) {
+  for (const auto& [sdl, pad] : kButtons)
+    if (sdl == sdl_button) return pad;
+  return std::nullopt;
+}
+
+int SdlButtonOf(PadButton button) {
+  for (const auto& [sdl, pad] : kButtons)
+    if (pad == button) return sdl;
+  return SDL_CONTROLLER_BUTTON_INVALID;
+}
 
 Pads::~Pads() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
@@ -74,9 +70,10 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       if (!pads_.count(e.cbutton.which)) return std::nullopt;
-      const std::optional<PadButton> button = ButtonOf(e.cbutton.button);
+      const std::optional<PadButton> button = PadButtonOfSdl(e.cbutton.button);
       if (!button) return std::nullopt;
-      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, PadSource(e.cbutton.which, *button), KeyOfPadButton(*button)};
+      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, PadSource(e.cbutton.which, *button),
+                   KeyOfPadButton(*button)};
     }
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)

@@ -13,6 +13,10 @@
 
 namespace ostrel {
 
+// SDL's button of a game controller for the kit's, and back.
+std::optional<PadButton> PadButtonOfSdl(int sdl_button);
+int SdlButtonOf(PadButton button);
+
 class Pads {
  public:
   ~Pads();

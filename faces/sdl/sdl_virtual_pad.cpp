@@ -2,40 +2,12 @@
 
 #include <SDL.h>
 
+#include "faces/sdl/sdl_pad.h"
+
 namespace ostrel {
 namespace {
 
 SDL_Joystick* Joystick(void* j) { return static_cast<SDL_Joystick*>(j); }
-
-int SdlButton(VirtualPad::Button b) {
-  switch (b) {
-    case VirtualPad::Button::kA:
-      return SDL_CONTROLLER_BUTTON_A;
-    case VirtualPad::Button::kB:
-      return SDL_CONTROLLER_BUTTON_B;
-    case VirtualPad::Button::kX:
-      return SDL_CONTROLLER_BUTTON_X;
-    case VirtualPad::Button::kY:
-      return SDL_CONTROLLER_BUTTON_Y;
-    case VirtualPad::Button::kBack:
-      return SDL_CONTROLLER_BUTTON_BACK;
-    case VirtualPad::Button::kStart:
-      return SDL_CONTROLLER_BUTTON_START;
-    case VirtualPad::Button::kLeftShoulder:
-      return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
-    case VirtualPad::Button::kRightShoulder:
-      return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
-    case VirtualPad::Button::kUp:
-      return SDL_CONTROLLER_BUTTON_DPAD_UP;
-    case VirtualPad::Button::kDown:
-      return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
-    case VirtualPad::Button::kLeft:
-      return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
-    case VirtualPad::Button::kRight:
-      return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-  }
-  return SDL_CONTROLLER_BUTTON_INVALID;
-}
 
 }  // namespace
 
@@ -70,7 +42,7 @@ void VirtualPad::Unplug() {
 }
 
 void VirtualPad::Set(Button b, bool down) {
-  if (joystick_) SDL_JoystickSetVirtualButton(Joystick(joystick_), SdlButton(b), down ? 1 : 0);
+  if (joystick_) SDL_JoystickSetVirtualButton(Joystick(joystick_), SdlButtonOf(b), down ? 1 : 0);
 }
 
 void VirtualPad::Stick(int x, int y) {

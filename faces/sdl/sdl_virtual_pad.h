@@ -3,24 +3,13 @@
 // out, and its buttons and left stick moved, from any thread.
 #pragma once
 
+#include "faces/kit/pad.h"
+
 namespace ostrel {
 
 class VirtualPad {
  public:
-  enum class Button {
-    kA,
-    kB,
-    kX,
-    kY,
-    kBack,
-    kStart,
-    kLeftShoulder,
-    kRightShoulder,
-    kUp,
-    kDown,
-    kLeft,
-    kRight
-  };
+  using Button = PadButton;
 
   ~VirtualPad();
   // Needs the window open (its controller support started). False when SDL cannot make one.

@@ -27,12 +27,12 @@ constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 std::unique_ptr<SpeakerSamples> g_samples;
 float g_buffer[SpeakerSamples::kBufferSamples];
-double g_real_s = 0;           // the real moment of machine time when last told
-double g_reached_s = 0;        // the machine time reached then (unbounded in a key wait)
-double g_told_at = -1;         // the audio clock then (below 0: never told)
-double g_for_s = 0;            // how long the machine may go unheard of then
-double g_made = 0;             // samples made, silence included
-float g_last = 0;              // the last sample made
+double g_real_s = 0;     // the real moment of machine time when last told
+double g_reached_s = 0;  // the machine time reached then (unbounded in a key wait)
+double g_told_at = -1;   // the audio clock then (below 0: never told)
+double g_for_s = 0;      // how long the machine may go unheard of then
+double g_made = 0;       // samples made, silence included
+float g_last = 0;        // the last sample made
 
 }  // namespace
 
@@ -68,7 +68,8 @@ EMSCRIPTEN_KEEPALIVE void ostrel_speaker_volume(double volume) { g_samples->SetV
 // real moment of machine time, `reached_s` the time the machine has reached
 // (below 0 while it waits for a key or has stopped: the speaker then
 // follows real time); the machine stands if not heard of again within `for_s`.
-EMSCRIPTEN_KEEPALIVE void ostrel_speaker_clock(double real_s, double reached_s, double for_s, double audio_s) {
+EMSCRIPTEN_KEEPALIVE void ostrel_speaker_clock(double real_s, double reached_s, double for_s,
+                                               double audio_s) {
   g_real_s = real_s;
   g_reached_s = reached_s < 0 ? kUnbounded : reached_s;
   g_for_s = for_s;

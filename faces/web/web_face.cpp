@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-
 #include <functional>
 
 #include "faces/kit/pace.h"
@@ -100,8 +99,8 @@ EM_BOOL Blur(int, const EmscriptenFocusEvent*, void*) {
 
 }  // namespace
 
-std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl, bool alt,
-                               bool meta) {
+std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl,
+                               bool alt, bool meta) {
   // With Ctrl, Alt or Meta the browser's own shortcuts come first; F5
   // (reload), F11 (whole screen) and F12 (the developer's tools) stay its own.
   if (ctrl || alt || meta || code == "F5" || code == "F11" || code == "F12") return "";
@@ -216,11 +215,18 @@ void WebFace::LookAtPads() {
   next_pad_look_ms_ = t + (any_pad_ ? kPadLookMs : kPadFindMs);
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
   // The browser's standard controller: its buttons by their place in the list.
-  static constexpr std::pair<int, PadButton> kStandard[] = {
-      {0, PadButton::kA},     {1, PadButton::kB},      {2, PadButton::kX},     {3, PadButton::kY},
-      {4, PadButton::kLeftShoulder}, {5, PadButton::kRightShoulder}, {8, PadButton::kBack},
-      {9, PadButton::kStart}, {12, PadButton::kUp},    {13, PadButton::kDown}, {14, PadButton::kLeft},
-      {15, PadButton::kRight}};
+  static constexpr std::pair<int, PadButton> kStandard[] = {{0, PadButton::kA},
+                                                            {1, PadButton::kB},
+                                                            {2, PadButton::kX},
+                                                            {3, PadButton::kY},
+                                                            {4, PadButton::kLeftShoulder},
+                                                            {5, PadButton::kRightShoulder},
+                                                            {8, PadButton::kBack},
+                                                            {9, PadButton::kStart},
+                                                            {12, PadButton::kUp},
+                                                            {13, PadButton::kDown},
+                                                            {14, PadButton::kLeft},
+                                                            {15, PadButton::kRight}};
   const int n = emscripten_get_num_gamepads();
   if (static_cast<int>(pads_.size()) < n) pads_.resize(static_cast<std::size_t>(n));
   any_pad_ = false;
@@ -328,8 +334,9 @@ void WebFace::Pace(Machine& m) {
     last_change_ms_ = t;
   }
   const bool idle = t - last_change_ms_ >= kIdleAfterMs && m.tones().QueueEnd() <= now_;
-  const Duration run_ahead =
-      idle ? kIdleRunAhead : present_every_ms_ > 1000.0 / 20 ? kRunAheadFewPictures : kRunAhead;
+  const Duration run_ahead = idle                              ? kIdleRunAhead
+                             : present_every_ms_ > 1000.0 / 20 ? kRunAheadFewPictures
+                                                               : kRunAhead;
   if (ahead > run_ahead) {
     // Asleep until real time has caught up, or a key comes.
     while (ahead > Duration(0) && pressed_.empty()) {
@@ -430,8 +437,11 @@ EMSCRIPTEN_KEEPALIVE void ostrel_web_key(const char* code, const char* key, int 
   if (!ostrel::g_face) return;
   const std::string typed = ostrel::KeyStringOfPageKey(code, key, false, false, false, false);
   if (typed.empty()) return;
-  if (state == 1) ostrel::g_face->KeyDown(code, typed, false);
-  else if (state == 2) ostrel::g_face->KeyHeldAgain(code, typed);
-  else ostrel::g_face->KeyUp(code);
+  if (state == 1)
+    ostrel::g_face->KeyDown(code, typed, false);
+  else if (state == 2)
+    ostrel::g_face->KeyHeldAgain(code, typed);
+  else
+    ostrel::g_face->KeyUp(code);
 }
 }

@@ -98,7 +98,7 @@ class WebFace : public Face {
   double last_yield_ms_ = 0;
   double last_speaker_ms_ = -1e9;
   std::uint64_t shown_version_ = ~0ULL;
-  WholeFrames frames_;  // which moments of the screen may be shown
+  WholeFrames frames_;                  // which moments of the screen may be shown
   std::uint64_t seen_version_ = ~0ULL;  // the screen as last seen by the pace
   double last_change_ms_ = 0;           // when it was last seen to change
   ShownPicture shown_;
@@ -121,7 +121,7 @@ class WebFace : public Face {
 // (the key's place) and .key (what it typed: "a", "A", "8", "ArrowUp", ...).
 // Empty for keys the game does not see (modifier combinations and F5, F11
 // and F12 stay with the browser).
-std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl, bool alt,
-                               bool meta);
+std::string KeyStringOfPageKey(const std::string& code, const std::string& key, bool shift, bool ctrl,
+                               bool alt, bool meta);
 
 }  // namespace ostrel

@@ -28,8 +28,7 @@ TEST(PadStick, HoldsTheArrowItLeansFurthestWithRoomBetweenPressAndRelease) {
       {-0.3, -0.7, PadButton::kUp, true},      // up leans further than left
       {-0.8, -0.7, PadButton::kLeft, true},    // now left leans further
       {-0.55, 0.55, PadButton::kLeft, false},  // a tie goes to the sideways arrow
-      {0.0, 0.9, PadButton::kDown, true},
-      {0.1, 0.1, std::nullopt, true},
+      {0.0, 0.9, PadButton::kDown, true},     {0.1, 0.1, std::nullopt, true},
   };
   PadStick stick;
   for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -37,6 +36,15 @@ TEST(PadStick, HoldsTheArrowItLeansFurthestWithRoomBetweenPressAndRelease) {
     EXPECT_EQ(stick.Move(m.x, m.y), m.changed) << "move " << i;
     EXPECT_EQ(stick.held(), m.held) << "move " << i;
   }
+}
+
+TEST(PadButtons, EachTypesAKeyTheGameReads) {
+  for (PadButton b : {PadButton::kA, PadButton::kB, PadButton::kX, PadButton::kY, PadButton::kBack,
+                      PadButton::kStart, PadButton::kLeftShoulder, PadButton::kRightShoulder, PadButton::kUp,
+                      PadButton::kDown, PadButton::kLeft, PadButton::kRight})
+    EXPECT_FALSE(KeyOfPadButton(b).empty()) << static_cast<int>(b);
+  EXPECT_EQ(KeyOfPadButton(PadButton::kB), "n");
+  EXPECT_EQ(KeyOfPadButton(PadButton::kStart), "\r");
 }
 
 TEST(PadSource, TellsControllersButtonsAndTheStickApart) {

@@ -10,16 +10,17 @@ import http.server
 import os
 import shutil
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden"))
+from golden import png_pixels  # noqa: E402  (the golden runs' reading of a screenshot)
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -177,46 +178,6 @@ class Checks:
         print(name + " passed")
 
 
-def read_png(path):
-    """(width, height, RGB bytes) of a PNG of 8-bit RGB pixels."""
-    with open(path, "rb") as f:
-        data = f.read()
-    at, idat = 8, b""
-    while at < len(data):
-        (n,) = struct.unpack(">I", data[at:at + 4])
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
-        at += 12 + n
-        if kind == b"IHDR":
-            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 2, "an 8-bit RGB picture"
-        elif kind == b"IDAT":
-            idat += body
-    raw = zlib.decompress(idat)
-    stride = 3 * w
-    out = bytearray()
-    prev = bytearray(stride)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out += line
-        prev = line
-    return w, h, bytes(out)
-
-
 class Headless:
     """The headless face, for what the page must match."""
 
@@ -252,7 +213,7 @@ def canvas(b):
 
 def same_screen(b, checks, png, what):
     web = canvas(b)
-    shot = read_png(png)
+    shot = png_pixels(png)
     if web[:2] != shot[:2]:
         return checks.check(False, "%s: canvas %dx%d, headless %dx%d" % (what, web[0], web[1], shot[0], shot[1]))
     differ = sum(1 for i in range(0, len(shot[2]), 3) if web[2][i:i + 3] != shot[2][i:i + 3])
