@@ -19,10 +19,11 @@ usage: phone_test.py SITE_DIR OSTREL_BINARY WORK_DIR [SCREENS_DIR]
    A new version served replaces the old one whole: the page keeps every
    file of the old one until it is asked to update, then has every file of
    the new one.
-4. Two tabs of the game: the second waits its turn and says so; in every
-   order of starting and saving, the browser's storage holds the files of
-   the tab that wrote them last (a saved game is never lost to a tab that
-   did not save), and a tab writes only the files it changed.
+4. Two tabs of the game: the second waits its turn and says so (with the
+   Web Locks API, and without it); in every order of starting and saving,
+   the browser's storage holds the files of the tab that wrote them last (a
+   saved game is never lost to a tab that did not save), and a tab writes
+   only the files it changed.
 5. A game controller stubbed through navigator.getGamepads plays the first
    screens: Start, A, the d-pad held (its repeat) and the stick.
 6. The volume and the mute are remembered across a reload; "forget the
@@ -274,9 +275,14 @@ LATER_SAVER = [(1, "Enter"), (3, "x"), (6, "Space")] + [(6.5 + 0.5 * i, "Up") fo
 FAST_ONLY = [(1, "Down"), (1.2, "Enter")]
 
 
-def open_tab(b, url):
+def open_tab(b, url, script=None):
     b.driver.switch_to.new_window("tab")
+    if script:
+        b.init_script(script)  # (each tab is told its own)
     b.driver.get(url)
+
+
+NO_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"
 
 
 def two_tabs(site):
@@ -284,6 +290,8 @@ def two_tabs(site):
     # plays on from what the first one wrote (its processor choice, its save).
     orders = [
         ("A saves, then B starts and waits; A closes, B chooses the fast machine",
+         [("A", SAVER, 39.4), ("B", FAST_ONLY, 2.5)]),
+        ("the same in a browser without locks, the tabs telling each other",
          [("A", SAVER, 39.4), ("B", FAST_ONLY, 2.5)]),
         ("B, opened first, only chooses its machine; A waits, then saves once B closes",
          [("B", FAST_ONLY, 2.5), ("A", SAVER, 39.4)]),
@@ -296,13 +304,16 @@ def two_tabs(site):
         want = headless_files([(first_keys, first_end), (second_keys, second_end)], "tabs-%d" % n)
         b = chromium.Browser()
         try:
+            script = NO_LOCKS if "without locks" in what else None
+            if script:
+                b.init_script(script)
             b.driver.get(tab_url(site, first_keys, first_end))
             a = b.driver.current_window_handle
             b.wait_for("return ostrel.paused() && ostrel.time() >= %r" % first_end, "tab %s's end" % first)
             before = stored(b)
             check(all(before.get(f) == after_first[f] for f in after_first),
                   "%s: tab %s's files are in the browser's storage" % (what, first))
-            open_tab(b, tab_url(site, second_keys, second_end))
+            open_tab(b, tab_url(site, second_keys, second_end), script)
             said = b.wait_for("return !ostrel.page.running && !document.getElementById('notice').hidden &&"
                               " document.getElementById('notice').textContent", "tab %s waiting" % second)
             time.sleep(0.5)
