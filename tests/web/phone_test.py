@@ -26,7 +26,7 @@ usage: phone_test.py SITE_DIR OSTREL_BINARY WORK_DIR [SCREENS_DIR]
    only the files it changed.
 5. A game controller stubbed through navigator.getGamepads plays the first
    screens: Start, A, the d-pad held (its repeat) and the stick.
-6. The volume and the mute are remembered across a reload; "forget the
+6. The volume, the mute and the language are remembered; "forget the
    saved game" asks first, keeps it on "no", and on "yes" clears it from the
    storage (the flag as the game ships it) and starts the game again.
 """
@@ -422,6 +422,11 @@ def remembered(site):
         b.wait_for("return ostrel.page.running && ostrel.paused()", "the page again")
         check(b.run("return [document.getElementById('volume').value, document.getElementById('mute').textContent]")
               == ["60", sound], "the volume and the mute are remembered across a reload")
+        b.run("const s = document.getElementById('language'); s.value = 'en'; s.dispatchEvent(new Event('change'));")
+        b.wait_for("return location.search.indexOf('lang=en') >= 0 && window.ostrel && ostrel.paused()", "English")
+        b.driver.get(site.url + "index.html?tod=0&fast=1&pause=1")
+        b.wait_for("return ostrel.page.running && ostrel.paused()", "the page again")
+        check(b.run("return ostrel.language()") == "en", "and so is the language chosen, without lang= in the address")
         b.run("document.getElementById('forget').click()")
         check(b.run("return document.getElementById('forget-dialog').open"), "forgetting the saved game asks first")
         b.run("document.getElementById('forget-no').click()")
