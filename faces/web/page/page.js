@@ -94,9 +94,17 @@
     context: null, node: null, core: null, pending: [], pendingEnd: 0, clock: [0, -1, 0.1],
     muted: remembered.get("muted", "0") === "1", fed: 0, frames: 0, soundUntil: 0, resting: false,
     volume() { return this.muted ? 0 : volumeSlider.value / 100; },
+    // The messages of one run of the machine go to the worklet together, once
+    // the machine sleeps (at top speed the engine's tones come by the hundred a second).
+    outbox: [],
     send(m) {
-      if (this.node) this.node.port.postMessage(m);
-      else if (this.core) this.core.message(m, this.context.currentTime);
+      if (this.node) {
+        if (!this.outbox.length) queueMicrotask(() => {
+          this.node.port.postMessage({ batch: this.outbox });
+          this.outbox = [];
+        });
+        this.outbox.push(m);
+      } else if (this.core) this.core.message(m, this.context.currentTime);
       else if (m.items || m.cut !== undefined) this.pending.push(m);
     },
     start() {

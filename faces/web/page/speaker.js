@@ -43,9 +43,13 @@ class OstrelSpeaker {
 
   // {items: [[start_tick, end_tick, freq_hz], ...]}, {cut: now_s}, {volume},
   // {clock: [real_s, reached_s, for_s]} (reached_s below 0: unbounded; the
-  // machine stands if not heard of within for_s); `audioNow` is the audio
-  // clock as the message arrives.
+  // machine stands if not heard of within for_s), or {batch: [message, ...]};
+  // `audioNow` is the audio clock as the message arrives.
   message(m, audioNow) {
+    if (m.batch) {  // several, in their order
+      for (const one of m.batch) this.message(one, audioNow);
+      return;
+    }
     const w = this.wasm;
     if (m.volume !== undefined) w.ostrel_speaker_volume(m.volume);
     if (m.items) for (const it of m.items) w.ostrel_speaker_append(it[0], it[1], it[2]);
