@@ -27,7 +27,8 @@ them in docs/performance.md between the markers it finds there).
             loopback) in headless Chromium without a graphics card, on the
             same screens as the window, played by key presses: the share of
             one core the browser takes (all its processes, the sound's
-            included), beside an empty page's, and the time from the request
+            included; each screen after its first 3 s, in which the browser
+            compiles its code again), beside an empty page's, and the time from the request
             to the first screen, on a first visit and on a second (its own
             block in FILE, as render's)
 """
@@ -450,28 +451,30 @@ def page_run(site_url, seconds):
         browser.driver.get(site_url)
         first = browser.wait_for("return ostrel.page.firstFrameMs", "its first screen")
         press = lambda *keys: ActionChains(browser.driver).send_keys(*keys).perform()
-        # The browser compiles the page's code a second time, better, in the
-        # background over the first seconds: a cost of the start, not of the screen.
-        time.sleep(3.0)
+        # The browser compiles each screen's code a second time, better, in the
+        # background over its first seconds: a cost of coming to a screen, not
+        # of staying on it. Each screen is measured after it.
+        settle = 3.0
+        time.sleep(settle)
         cpu["processor"] = browser.share_of_a_core(seconds)
         press(Keys.ENTER)  # slow machine; the sound starts with this first key
-        time.sleep(0.5)
+        time.sleep(settle)
         cpu["title"] = browser.share_of_a_core(seconds)
         press("x")
-        time.sleep(0.5)
+        time.sleep(settle)
         cpu["menu"] = browser.share_of_a_core(seconds)
         press(Keys.SPACE)  # a new round: the launch
         t_launch = time.perf_counter()
-        time.sleep(0.5)
+        time.sleep(settle)
         cpu["launch"] = browser.share_of_a_core(seconds)
         time.sleep(max(0.0, 18.5 - (time.perf_counter() - t_launch)))
         press(Keys.ARROW_DOWN)  # in the clouds: down to a standstill
-        time.sleep(1.0)
+        time.sleep(settle)
         cpu["flight at rest"] = browser.share_of_a_core(seconds)
         for _ in range(25):
             press(Keys.ARROW_UP)
             time.sleep(0.05)
-        time.sleep(1.0)
+        time.sleep(settle)
         cpu["flight at top speed"] = browser.share_of_a_core(seconds)
         browser.driver.get(site_url)  # a second visit, from what the browser kept
         again = browser.wait_for("return ostrel.page.firstFrameMs", "its first screen again")
