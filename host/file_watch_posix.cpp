@@ -4,14 +4,25 @@
 // changed (a file removed, or renamed over by another, loses a link); and one
 // on each folder a watched file is in: the folder itself moved, removed or
 // given other permissions.
+//
+// The notices are read only once the system has said that some came: the
+// watch's descriptor sends the signal SIGIO to the thread that made it, in
+// the very system call that changed the file when that thread made the change
+// itself, so a draw looks at one counter in memory instead of asking the
+// system (a draw from another thread than the last makes the signal its).
+// Where the signal cannot be had (another handler has it), every look reads
+// the descriptor.
 #include "host/file_watch.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <unordered_map>
@@ -25,9 +36,42 @@ constexpr std::uint32_t kFileEvents =
 // What a folder's own event (one without a name) says: every file in it may be another now.
 constexpr std::uint32_t kFolderGone = IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
+// How many times the system has said that notices came (to any watch).
+std::atomic<std::uint32_t> signals{0};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+
+void Signalled(int) { signals.fetch_add(1, std::memory_order_relaxed); }
+
+// SIGIO counted by Signalled, unless the program has other plans for it.
+bool TakeSignal() {
+  static const bool taken = [] {
+    struct sigaction old {};
+    if (sigaction(SIGIO, nullptr, &old) != 0) return false;
+    if (old.sa_handler != SIG_DFL && old.sa_handler != Signalled) return false;
+    struct sigaction sa {};
+    sa.sa_handler = Signalled;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    return sigaction(SIGIO, &sa, nullptr) == 0;
+  }();
+  return taken;
+}
+
+// The descriptor signals this thread when notices come.
+bool SignalThisThread(int fd) {
+  const f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(gettid())};
+  return fcntl(fd, F_SETOWN_EX, &owner) == 0;
+}
+
+bool Signals(int fd) {
+  if (!TakeSignal() || !SignalThisThread(fd)) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETSIG, SIGIO) == 0 && fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
+}
+
 class Inotify final : public FileWatch {
  public:
-  explicit Inotify(int fd) : fd_(fd) {}
+  explicit Inotify(int fd) : fd_(fd), signalled_(Signals(fd)), thread_(pthread_self()) {}
   ~Inotify() override { ::close(fd_); }
 
   bool Add(const std::string& folder, const std::string& path) override {
@@ -61,6 +105,16 @@ class Inotify final : public FileWatch {
   }
 
   void TakeChanged(std::vector<std::string>& changed, bool& all) override {
+    if (signalled_ && !pthread_equal(thread_, pthread_self())) {
+      thread_ = pthread_self();
+      signalled_ = SignalThisThread(fd_);
+    }
+    if (signalled_) {
+      // The count is taken before the read: a notice that comes during it signals again.
+      const std::uint32_t now = signals.load(std::memory_order_acquire);
+      if (now == seen_) return;
+      seen_ = now;
+    }
     alignas(inotify_event) char buffer[8192];
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -117,6 +171,9 @@ class Inotify final : public FileWatch {
   }
 
   int fd_;
+  bool signalled_;         // the descriptor signals its notices
+  pthread_t thread_;       // to this thread
+  std::uint32_t seen_ = 0;  // the signals counted at the last read
   std::unordered_map<std::string, int> folder_wd_;    // folder -> its watch
   std::unordered_map<int, Folder> folders_;           // a folder's watch -> the watched files in it
   std::unordered_map<int, std::vector<std::string>> files_;  // an inode's watch -> its paths
