@@ -24,7 +24,14 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr Duration kSyncEvery = std::chrono::milliseconds(4);  // machine time between sync points
+// Machine time between sync points while the screen changes or the speaker
+// sounds. The machine runs up to one step ahead of real time and sleeps it
+// off, and a key taken in meanwhile acts (and sounds) at the step's end: the
+// step is short so that a key's sound comes at once.
+constexpr Duration kSyncEvery = std::chrono::milliseconds(4);
+// Events are looked at no more often than this while the machine runs (a key
+// wait catching up with real time passes many sync points in a moment).
+constexpr Duration kPumpEvery = std::chrono::milliseconds(1);
 // A key wait looks at the clock at least this often (the machine's time of day
 // stays current for whatever comes after the key).
 constexpr Duration kLongestKeyWait = std::chrono::milliseconds(250);
@@ -202,9 +209,13 @@ struct SdlFace::Impl {
     speaker.Hold(false);
   }
 
+  // Takes in what happened since the last look: SDL asks the display (and the
+  // controllers) once, and the events it queued are handled.
   void Pump(Machine& m) {
+    last_pump = Steady::now();
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       switch (e.type) {
         case SDL_QUIT:
           Close();
@@ -266,24 +277,33 @@ struct SdlFace::Impl {
   }
 
   // Keeps machine time and real time together: sleeps while the machine is
-  // ahead; when the host has fallen far behind, forgives the lag.
+  // ahead; when the host has fallen far behind, forgives the lag. One wake a
+  // sync point: the sleep, then a look at the events and a present if one is
+  // due (the display's rate allowing). Waking early would gain nothing: what
+  // the machine does next waits for real time to reach it.
   void Pace(Machine& m) {
     const Time now = m.clock().Now();
-    Duration ahead = pace.Ahead(RealNow(), now);
+    const Duration ahead = pace.Ahead(RealNow(), now);
     speaker.SetClock(pace.anchor(), now);
-    while (ahead > Duration(0)) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));  // less than a millisecond ahead stays ahead
+    if (ahead > Duration(0) || Steady::now() - last_pump >= kPumpEvery) {
       Pump(m);
-      const bool whole = frames.Whole(m);
-      screen.PresentIfDue(m, whole);
-      const auto ahead_ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
-      const auto until_present =
-          std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m, whole)).count();
-      SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead_ms, until_present), 1, 10)));
-      ahead = pace.Ahead(RealNow(), now);
+      screen.PresentIfDue(m, frames.Whole(m));
     }
-    Pump(m);
-    screen.PresentIfDue(m, frames.Whole(m));
   }
+
+  // Machine time to the next sync point: a step while something moves or
+  // sounds; while the screen stands still and the speaker is silent (a menu
+  // waiting for its key), the display's period, so that the window wakes no
+  // more often than the display could show a change.
+  Duration NextStep(const Machine& m) {
+    const bool still = m.ScreenVersion() == last_sync_version && m.tones().QueueEnd() <= m.clock().Now() &&
+                       !repeat.held();
+    last_sync_version = m.ScreenVersion();
+    return still ? std::max(kSyncEvery, screen.display_period()) : kSyncEvery;
+  }
+  std::uint64_t last_sync_version = ~0ULL;
 };
 
 SdlFace::SdlFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -406,7 +426,7 @@ Time SdlFace::Sync(Machine& m) {
   // A replay ends where the recorded window was closed, at that very moment.
   if (d.replaying && closed_at && now >= *closed_at) d.Close();
   d.Pace(m);
-  d.next_sync = now + kSyncEvery;
+  d.next_sync = now + d.NextStep(m);
   if (d.replaying && closed_at) d.next_sync = std::min(d.next_sync, *closed_at);
   return d.next_sync;
 }
@@ -415,11 +435,10 @@ void SdlFace::AtRest(Machine& m) { impl_->frames.AtRest(m); }
 
 void SdlFace::DeliverKeys(Machine& m) {
   impl_->DeliverReplay(m);
-  // A loop that polls without waiting asks thousands of times a second; the
-  // keyboard is looked at once a millisecond at most.
-  const auto now = Steady::now();
-  if (now - impl_->last_pump < std::chrono::milliseconds(1)) return;
-  impl_->last_pump = now;
+  // A loop that polls without waiting asks thousands of times a second, and
+  // each sync point looks at the events anyway: the keyboard is looked at
+  // once a millisecond at most.
+  if (Steady::now() - impl_->last_pump < kPumpEvery) return;
   impl_->Pump(m);
 }
 
@@ -457,8 +476,16 @@ void SdlFace::WaitForKey(Machine& m) {
       sleep = std::min(sleep, (*replay)[f.next_replayed].at - f.RealMachineTime());
     if (f.replaying && f.options.replay_closed_at)
       sleep = std::min(sleep, *f.options.replay_closed_at - f.RealMachineTime());
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
+    const auto ms = std::clamp<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count(), 1,
+                                          1000);
+    if (SDL_NumJoysticks() > 0) {
+      // With a controller plugged in SDL's own wait looks at it every millisecond:
+      // the face looks at the display's rate instead.
+      SDL_Delay(static_cast<Uint32>(std::min<long long>(
+          ms, std::chrono::duration_cast<std::chrono::milliseconds>(f.screen.display_period()).count())));
+    } else {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    }
   }
   f.speaker.SetClock(f.pace.anchor(), m.clock().Now());
 }

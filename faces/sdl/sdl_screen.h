@@ -60,6 +60,8 @@ class Screen {
   void PresentIfDue(const Machine& m, bool whole = true);
   // How long until a present that is waiting may happen (a day when none waits).
   Duration UntilPresent(const Machine& m, bool whole = true) const;
+  // The display's period: presents come no closer together.
+  Duration display_period() const { return display_period_; }
 
  private:
   bool UseRenderer(bool accelerated);
