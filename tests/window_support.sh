@@ -14,3 +14,23 @@ wait_for_window() {
   kill "$pid"
   return 1
 }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
+# fails (saying what it waited for) once SECONDS have passed.
+wait_until() {
+  local limit=$1 i
+  shift
+  for i in $(seq 1 $((limit * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  echo "gave up waiting for: $*" >&2
+  return 1
+}
+
+# What the window tells: its title (the window's notes: volume, screenshot,
+# paused), its size, and the lines the program writes.
+title_has() { xdotool getwindowname "$1" 2>/dev/null | grep -q -- "$2"; }
+title_lacks() { ! title_has "$@"; }
+geometry_is() { xdotool getwindowgeometry "$1" 2>/dev/null | grep -q "Geometry: $2"; }
+lines_with() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
