@@ -29,6 +29,10 @@ using Steady = std::chrono::steady_clock;
 // off, and a key taken in meanwhile acts (and sounds) at the step's end: the
 // step is short so that a key's sound comes at once.
 constexpr Duration kSyncEvery = std::chrono::milliseconds(4);
+// How long the screen stands still, the speaker silent, before the sync
+// points come at the display's period: longer than any pause between two
+// changes of a screen that moves (the menu's stars, the title's border).
+constexpr Duration kStillFor = std::chrono::milliseconds(250);
 // Events are looked at no more often than this while the machine runs (a key
 // wait catching up with real time passes many sync points in a moment).
 constexpr Duration kPumpEvery = std::chrono::milliseconds(1);
@@ -294,16 +298,19 @@ struct SdlFace::Impl {
   }
 
   // Machine time to the next sync point: a step while something moves or
-  // sounds; while the screen stands still and the speaker is silent (a menu
-  // waiting for its key), the display's period, so that the window wakes no
-  // more often than the display could show a change.
+  // sounds; once the screen has stood still for a while with the speaker
+  // silent (a screen waiting for its key), the display's period, so that the
+  // window wakes no more often than the display could show a change.
   Duration NextStep(const Machine& m) {
-    const bool still = m.ScreenVersion() == last_sync_version && m.tones().QueueEnd() <= m.clock().Now() &&
-                       !repeat.held();
-    last_sync_version = m.ScreenVersion();
-    return still ? std::max(kSyncEvery, screen.display_period()) : kSyncEvery;
+    const Time now = m.clock().Now();
+    if (m.ScreenVersion() != still_version || m.tones().QueueEnd() > now || repeat.held()) {
+      still_version = m.ScreenVersion();
+      still_since = now;
+    }
+    return now - still_since >= kStillFor ? std::max(kSyncEvery, screen.display_period()) : kSyncEvery;
   }
-  std::uint64_t last_sync_version = ~0ULL;
+  std::uint64_t still_version = ~0ULL;  // the screen as it last changed (or sounded)
+  Time still_since{0};                  // since when it has stood so
 };
 
 SdlFace::SdlFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
