@@ -14,10 +14,12 @@ class FileWatch {
  public:
   virtual ~FileWatch() = default;
 
-  // Starts watching the plain file `path` in folder `folder`: a change of
-  // its contents, times, permissions or links, of the name in the folder
+  // Starts watching file `path` in folder `folder`: a change of its
+  // contents, times, permissions or links, of the name in the folder
   // (removed, renamed, replaced), or of the folder itself. False when the
-  // system cannot watch it (then nothing about it is noticed).
+  // system cannot watch it, or it is no plain file (a symbolic link's target
+  // can change where no notice of the folder or of the link tells): then
+  // nothing about it is to be trusted to the watch.
   virtual bool Add(const std::string& folder, const std::string& path) = 0;
   // Stops watching every file.
   virtual void Clear() = 0;

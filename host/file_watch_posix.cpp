@@ -20,6 +20,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -84,6 +85,12 @@ class Inotify final : public FileWatch {
     }
     const int file_wd = inotify_add_watch(fd_, path.c_str(), kFileEvents);
     if (file_wd < 0) return false;
+    // Looked at once watched: a link put in its place from now on is a notice.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (!files_.contains(file_wd) && !folders_.contains(file_wd)) inotify_rm_watch(fd_, file_wd);
+      return false;
+    }
     if (auto known = file_wd_.find(path); known != file_wd_.end()) {
       if (known->second == file_wd) return true;
       std::vector<std::string> stale;  // another file had the name: its watch no longer tells of it

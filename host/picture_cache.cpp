@@ -65,25 +65,20 @@ class Cache {
     const std::filesystem::path path = m.FilePath(name);
     // The watch starts before the file is looked at and read, so that any
     // change from then on comes as a notice. Only a file named straight in
-    // the folder is watched, and only a plain one is trusted to it: a
-    // symbolic link's target can change where no notice of the folder or of
-    // the link tells.
+    // the folder is watched.
     const bool watched = watch_ && !name.empty() && name.find('/') == std::string_view::npos &&
                          watch_->Add(folder_, path.string());
     // The stamp taken before the read makes any change during it show at the next draw.
     const FileStamp stamp = StampOf(path);
-    std::error_code ec;
-    const bool plain = std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
     std::string bytes = ReadGameFile(m, name);
-    const bool trusted = watched && plain;
     // Only plain files are kept (a pipe or a device gives new bytes each
     // time), and when asked about at each draw only once settled.
-    if (!stamp.known || !stamp.regular || !(trusted || stamp.settled) || bytes.size() > kLargestKept) {
+    if (!stamp.known || !stamp.regular || !(watched || stamp.settled) || bytes.size() > kLargestKept) {
       unkept_ = std::move(bytes);
       return unkept_;
     }
     Entry& e = kept_[std::string(name)];
-    e.watched = trusted;
+    e.watched = watched;
     e.stamp = stamp;
     e.path = path;
     e.bytes = std::move(bytes);
