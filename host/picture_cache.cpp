@@ -67,7 +67,7 @@ class Cache {
     // change from then on comes as a notice. Only a file named straight in
     // the folder is watched.
     const bool watched = watch_ && !name.empty() && name.find('/') == std::string_view::npos &&
-                         watch_->Add(folder_, path.string());
+                         watch_->Add(m.GameDir().string(), path.string());
     // The stamp taken before the read makes any change during it show at the next draw.
     const FileStamp stamp = StampOf(path);
     std::string bytes = ReadGameFile(m, name);
@@ -86,7 +86,7 @@ class Cache {
   }
 
   std::unique_ptr<FileWatch> watch_ = MakeFileWatch();
-  std::string folder_;  // the game folder the kept files are in
+  std::filesystem::path::string_type folder_;  // the game folder the kept files are in
   std::string key_;
   std::vector<std::string> changed_;
   std::unordered_map<std::string, Entry> kept_;  // by name in the game folder
