@@ -201,7 +201,7 @@ struct SdlFace::Impl {
       if (e.type == SDL_QUIT) Close();
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) break;
-        screen.MarkDirty();
+        screen.WindowChanged();
         screen.Present(m, frames.Whole(m));
       }
       pads.Handle(e);  // controllers may come and go meanwhile; their buttons do nothing
@@ -240,7 +240,7 @@ struct SdlFace::Impl {
           repeat.Release(e.key.keysym.sym);
           break;
         case SDL_WINDOWEVENT:
-          screen.MarkDirty();
+          screen.WindowChanged();
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // A key released while another window had the keyboard sends no key-up here.
             repeat.ReleaseAll();
