@@ -290,6 +290,12 @@ inline constexpr Entry kCatalogue[] = {
            "The screenshot key could not write its picture."),
     Window("window.paused", "in pausa finché la finestra è in secondo piano",
            "The title while the window is in the background and the game stands still."),
+    Window("window.no_sound", "senza audio",
+           "The title all along when there is no sound device: \"Ostrel - no sound\"."),
+    Window("window.no_volume", "nessun dispositivo audio: nessun volume da cambiare",
+           "The title for a moment after a volume or mute key, when there is no sound device."),
+    Window("window.no_sound_device", "nessun dispositivo audio: si gioca senza suono",
+           "The one line on standard error when the window finds no sound device and plays silent."),
 
     // ---- The web page ----
     Page("page.loading", "Caricamento…", "The status line while the page loads the game."),

@@ -66,6 +66,7 @@ struct SdlFace::Impl {
 
   int volume_percent = 25;
   bool mute = false;
+  bool no_sound = false;   // no sound device: the game plays silent
   std::string title_note;  // shown after the window's name for a moment
   Steady::time_point title_note_until;
 
@@ -108,7 +109,10 @@ struct SdlFace::Impl {
   void ShowTitle() {
     std::string title = "Ostrel";
     if (replaying) title += " - " + std::string(lang::Say("window.replay"));
-    if (!title_note.empty()) title += " - " + title_note;
+    if (!title_note.empty())
+      title += " - " + title_note;
+    else if (no_sound)
+      title += " - " + std::string(lang::Say("window.no_sound"));
     SDL_SetWindowTitle(screen.window(), title.c_str());
   }
 
@@ -121,6 +125,7 @@ struct SdlFace::Impl {
   void ApplyVolume() { speaker.SetVolume(mute ? 0.0 : volume_percent / 100.0); }
 
   void StepVolume(int step) {
+    if (no_sound) return Note(std::string(lang::Say("window.no_volume")));
     volume_percent = std::clamp(volume_percent + step, 0, 100);
     mute = false;
     ApplyVolume();
@@ -132,6 +137,7 @@ struct SdlFace::Impl {
   }
 
   void ToggleMute() {
+    if (no_sound) return Note(std::string(lang::Say("window.no_volume")));
     mute = !mute;
     ApplyVolume();
     Note(mute ? std::string(lang::Say("window.muted")) : VolumeNote());
@@ -379,8 +385,12 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   }
   impl->volume_percent = std::clamp(c.volume, 0, 100);
   impl->mute = c.mute;
-  // Sound is a bonus: without a device the game runs silent on the same clock.
-  impl->speaker.Open(impl->mute ? 0.0 : impl->volume_percent / 100.0);
+  // Sound is a bonus: without a device the game runs silent on the same clock,
+  // and says so once.
+  if (!impl->speaker.Open(impl->mute ? 0.0 : impl->volume_percent / 100.0)) {
+    impl->no_sound = true;
+    std::fprintf(stderr, "ostrel: %s\n", std::string(lang::Say("window.no_sound_device")).c_str());
+  }
   impl->pads.Open();  // so are controllers
   impl->replaying = options.replay.has_value();
   impl->ShowTitle();
