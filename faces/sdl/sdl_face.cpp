@@ -17,6 +17,7 @@
 #include "faces/sdl/sdl_screen.h"
 #include "faces/sdl/sdl_speaker.h"
 #include "lang/language.h"
+#include "pc/keys.h"
 #include "pc/machine.h"
 
 namespace ostrel {
@@ -43,6 +44,12 @@ constexpr int kVolumeStep = 10;                       // percent
 constexpr auto kNoteShown = std::chrono::seconds(2);  // a note in the window's title
 
 Duration RealNow() { return std::chrono::duration_cast<Duration>(Steady::now().time_since_epoch()); }
+
+// What the PC buffers for the key a controller's button presses.
+std::string PadKey(Control c) {
+  const keys::Key* k = PcKeyOf(c);
+  return k ? std::string(k->plain) : std::string();
+}
 
 }  // namespace
 
@@ -155,40 +162,47 @@ struct SdlFace::Impl {
     }
   }
 
-  // The port's own keys; true when the key was one of them.
-  bool PortKey(Machine& m, const SDL_Keysym& k) {
-    const bool alt = (k.mod & KMOD_ALT) != 0;
-    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
-    switch (k.sym) {
-      case SDLK_RETURN:
-      case SDLK_KP_ENTER:
-        if (!alt) return false;
+  // The window's own controls; true when `c` is one of them (or a key that
+  // does nothing).
+  bool WindowControl(Machine& m, Control c) {
+    switch (c) {
+      case Control::kFullscreen:
         screen.ToggleFullscreen();
         return true;
-      case SDLK_PRINTSCREEN:
-      case SDLK_F12:
+      case Control::kScreenshot:
         Screenshot(m);
         return true;
-      case SDLK_MINUS:
-      case SDLK_KP_MINUS:
-      case SDLK_VOLUMEDOWN:
-        if (ctrl || alt) return false;
-        StepVolume(-kVolumeStep);
+      case Control::kVolumeDown:
+      case Control::kVolumeUp:
+        StepVolume(c == Control::kVolumeUp ? kVolumeStep : -kVolumeStep);
         return true;
-      case SDLK_EQUALS:
-      case SDLK_PLUS:
-      case SDLK_KP_PLUS:
-      case SDLK_VOLUMEUP:
-        if (ctrl || alt) return false;
-        StepVolume(kVolumeStep);
-        return true;
-      case SDLK_F10:
-      case SDLK_AUDIOMUTE:
+      case Control::kMute:
         ToggleMute();
+        return true;
+      case Control::kSilent:
         return true;
       default:
         return false;
     }
+  }
+
+  // A key going down: the window's own control, the game's key it is bound
+  // to, or the key it types.
+  void KeyDown(Machine& m, const SDL_KeyboardEvent& e) {
+    const SDL_Keysym& k = e.keysym;
+    const auto bound = options.bindings.OfKey(k.sym, (k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_ALT) != 0);
+    if (e.repeat) {
+      // Held down, only the volume keys go on stepping (the game's keys repeat as the PC's do).
+      if (bound && (bound->control == Control::kVolumeDown || bound->control == Control::kVolumeUp))
+        WindowControl(m, bound->control);
+      return;
+    }
+    if (bound && WindowControl(m, bound->control)) return;
+    if (replaying && ((bound && bound->control == Control::kEsc) || k.sym == SDLK_ESCAPE))
+      Close();  // Esc leaves a replay
+    const std::string key =
+        bound ? KeyStringAs(k, PcKeyOf(bound->control), bound->ctrl, bound->alt) : KeyString(k);
+    if (!key.empty()) Press(m, k.sym, key);
   }
 
   // The window went to the background: the whole machine stands still (no
@@ -230,17 +244,7 @@ struct SdlFace::Impl {
         case SDL_QUIT:
           Close();
         case SDL_KEYDOWN:
-          if (e.key.repeat) {
-            // Held down, only the volume keys go on stepping (the game's keys repeat as the PC's do).
-            const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_MINUS || k == SDLK_KP_MINUS || k == SDLK_EQUALS || k == SDLK_PLUS ||
-                k == SDLK_KP_PLUS)
-              PortKey(m, e.key.keysym);
-            break;
-          }
-          if (PortKey(m, e.key.keysym)) break;
-          if (replaying && e.key.keysym.sym == SDLK_ESCAPE) Close();  // Esc leaves a replay
-          if (std::string key = KeyString(e.key.keysym); !key.empty()) Press(m, e.key.keysym.sym, key);
+          KeyDown(m, e.key);
           break;
         case SDL_KEYUP:
           repeat.Release(e.key.keysym.sym);
@@ -255,11 +259,11 @@ struct SdlFace::Impl {
           break;
         default:
           if (auto p = pads.Handle(e)) {
-            if (replaying && p->down && p->key == "\x1b") Close();  // Back leaves a replay, as Esc does
             if (p->down) {
-              Press(m, p->source, p->key);
+              if (replaying && p->control == Control::kEsc) Close();  // Back leaves a replay, as Esc does
+              if (!WindowControl(m, *p->control)) Press(m, p->source, PadKey(*p->control));
             } else if (p->source == repeat.source() ||
-                       (p->key.empty() && repeat.held() && (p->source >> 8) == (repeat.source() >> 8))) {
+                       (p->unplugged && repeat.held() && (p->source >> 8) == (repeat.source() >> 8))) {
               repeat.ReleaseAll();  // let go, or its controller was unplugged
             }
           }
@@ -391,7 +395,7 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
     impl->no_sound = true;
     std::fprintf(stderr, "ostrel: %s\n", std::string(lang::Say("window.no_sound_device")).c_str());
   }
-  impl->pads.Open();  // so are controllers
+  impl->pads.Open(options.bindings);  // so are controllers
   impl->replaying = options.replay.has_value();
   impl->ShowTitle();
   impl->pace.Set(RealNow(), Time(0));

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "pc/keys.h"
 
 namespace ostrel {
 namespace {
@@ -11,39 +10,17 @@ namespace {
 constexpr int kStickPressed = 16384;
 constexpr int kStickReleased = 8192;
 
-std::string Named(std::string_view name) {
-  const keys::Key* k = keys::KeyOfName(name);
-  return k ? std::string(k->plain) : std::string();
-}
-
-std::string KeyOfButton(int button) {
+// What the stick leaning towards a d-pad button's direction steers.
+Control StickControl(int button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Named("Up");
+      return Control::kUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Named("Down");
+      return Control::kDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Named("Left");
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Named("Right");
-    case SDL_CONTROLLER_BUTTON_A:
-      return Named("Space");
-    case SDL_CONTROLLER_BUTTON_B:
-      return "n";
-    case SDL_CONTROLLER_BUTTON_X:
-      return "s";
-    case SDL_CONTROLLER_BUTTON_Y:
-      return "p";
-    case SDL_CONTROLLER_BUTTON_START:
-      return Named("Enter");
-    case SDL_CONTROLLER_BUTTON_BACK:
-      return Named("Esc");
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-      return Named("F1");
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return Named("F2");
+      return Control::kLeft;
     default:
-      return "";
+      return Control::kRight;
   }
 }
 
@@ -59,7 +36,8 @@ Pads::~Pads() {
   if (open_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool Pads::Open() {
+bool Pads::Open(const Bindings& bindings) {
+  bindings_ = bindings;
   open_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   // Controllers already plugged in arrive as "added" events, as later ones do.
   return open_;
@@ -84,14 +62,14 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
       SDL_GameControllerClose(it->second.controller);
       pads_.erase(it);
       // Whatever it held is let go: no key repeats on for a controller gone.
-      return Press{false, Source(e.cdevice.which, 0xFF), ""};
+      return Press{false, Source(e.cdevice.which, 0xFF), std::nullopt, true};
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       if (!pads_.count(e.cbutton.which)) return std::nullopt;
-      std::string key = KeyOfButton(e.cbutton.button);
-      if (key.empty()) return std::nullopt;
-      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, Source(e.cbutton.which, e.cbutton.button), key};
+      const std::optional<Control> control = bindings_.OfButton(e.cbutton.button);
+      if (!control) return std::nullopt;
+      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, Source(e.cbutton.which, e.cbutton.button), control};
     }
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
@@ -116,8 +94,8 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
       const int before = pad.stick;
       pad.stick = dir;
       // The stick's presses have sources of their own (0x80 and up), apart from the d-pad's.
-      if (dir < 0) return Press{false, Source(e.caxis.which, 0x80 + before), ""};
-      return Press{true, Source(e.caxis.which, 0x80 + dir), KeyOfButton(dir)};
+      if (dir < 0) return Press{false, Source(e.caxis.which, 0x80 + before), StickControl(before)};
+      return Press{true, Source(e.caxis.which, 0x80 + dir), StickControl(dir)};
     }
     default:
       return std::nullopt;

@@ -1,10 +1,13 @@
-// Game controllers, plugged in and out while the game runs. Each button or
-// direction stands for one key of the PC's keyboard:
+// Game controllers, plugged in and out while the game runs. Each button
+// stands for a control of the bindings (sdl_bindings.h), by default one key
+// of the PC's keyboard:
 //
 //   d-pad and left stick   the arrows (held: the keyboard's repeat)
 //   A  Space               B  n (no)              X  s (save, yes)
 //   Y  p (pause, resume)   Start  Enter           Back  Esc
 //   left shoulder  F1 (engine off)                right shoulder  F2 (engine on)
+//
+// The left stick steers whatever the buttons are bound to.
 #pragma once
 
 #include <SDL.h>
@@ -14,20 +17,25 @@
 #include <optional>
 #include <string>
 
+#include "faces/sdl/sdl_bindings.h"
+
 namespace ostrel {
 
 class Pads {
  public:
   ~Pads();
-  // Starts SDL's game controller support; false (and no controllers) without it.
-  bool Open();
+  // Starts SDL's game controller support with the buttons bound as
+  // `bindings` says; false (and no controllers) without it.
+  bool Open(const Bindings& bindings);
 
   // A button or direction going down or up: `source` tells one from another
-  // (for the key repeat), `key` is what the PC buffers for it.
+  // (for the key repeat), `control` is what it is bound to; or a controller
+  // unplugged (whatever it held is let go).
   struct Press {
     bool down = false;
     std::int64_t source = 0;
-    std::string key;
+    std::optional<Control> control;
+    bool unplugged = false;
   };
   // What an SDL event means for the controllers (plugging in and out is
   // handled here and means nothing for the game).
@@ -39,6 +47,7 @@ class Pads {
     int stick = -1;  // the direction the left stick holds (a d-pad button), -1 none
   };
   std::map<SDL_JoystickID, Pad> pads_;
+  Bindings bindings_;
   bool open_ = false;
 };
 

@@ -130,6 +130,7 @@ void PrepareWindow(WindowOptions& o) {
   o.config_path = PortConfigPath();
   std::vector<std::string> warnings;
   o.remembered = LoadPortConfig(o.config_path, warnings);
+  o.bindings = Bindings::Of(o.remembered.bindings, o.config_path, warnings);
   for (const std::string& w : warnings) std::fprintf(stderr, "ostrel: %s\n", w.c_str());
   if (o.replay) o.replay_script = LoadKeyScript(*o.replay, "recording");
 }
@@ -139,6 +140,7 @@ int RunWindow(WindowOptions& o, RunStart start) {
       start.time_of_day_s.value_or(o.replay_script.recording.time_of_day_s.value_or(LocalTimeOfDay()));
   SdlOptions s;
   s.settings = StartSettings(o);
+  s.bindings = o.bindings;
   s.icon = o.icon;
   s.icon_size = o.icon_size;
   if (o.replay) {
