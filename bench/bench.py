@@ -21,7 +21,8 @@ them in docs/performance.md between the markers it finds there).
             of one core the program takes (all its threads, and its main thread
             alone, from the kernel's count of each thread's running time), its
             peak memory and the time from start to its first picture; with the
-            renderer SDL picks and with SDL's software renderer
+            renderer SDL picks, with SDL's software renderer, and in the CRT
+            look (--look crt) with the renderer SDL picks
   sound     key press to sound: Enter in the menu sounds its tone; the time
             from the key press, as the X server dates it in the event it
             delivers, to the tone's first sample handed to the sound device
@@ -285,15 +286,16 @@ def measure(pid, seconds):
     return to_share(total), to_share(main)
 
 
-def window_run(ostrel, first_picture, work, renderer, seconds):
+def window_run(ostrel, first_picture, work, renderer, seconds, look="sharp"):
     env = dict(os.environ)
     env["SDL_AUDIODRIVER"] = "disk"
     env["SDL_DISKAUDIOFILE"] = os.path.join(work, "audio.raw")
+    env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(dir=work)  # the window's settings of this run alone
     if renderer:
         env["SDL_RENDER_DRIVER"] = renderer
     d = prepare_dir(ostrel, work, {})
-    out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "960"], capture_output=True,
-                         text=True, env=env).stdout.split()
+    out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "960", "--look", look],
+                         capture_output=True, text=True, env=env).stdout.split()
     pid, start_ms = int(out[0]), float(out[1])
     cpu = {}
     try:
@@ -336,28 +338,31 @@ def window_run(ostrel, first_picture, work, renderer, seconds):
 
 
 def run_window(ostrel, first_picture, runs, work, seconds):
-    columns = [("SDL's choice", None), ("software renderer", "software")]
+    # Under Xvfb SDL's choice is the window's own pixels, drawn by the
+    # processor: the path the CRT look is measured on too.
+    columns = [("SDL's choice", None, "sharp"), ("software renderer", "software", "sharp"),
+               ("CRT look", None, "crt")]
     results, lost = {}, []
-    for label, renderer in columns:
-        results[label] = [window_run(ostrel, first_picture, work, renderer, seconds) for _ in range(runs)]
+    for label, renderer, look in columns:
+        results[label] = [window_run(ostrel, first_picture, work, renderer, seconds, look) for _ in range(runs)]
         if any(r is None for r in results[label]):
             lost.append("%s: %d of %d runs showed no window" % (label, results[label].count(None), runs))
         results[label] = [r for r in results[label] if r]
     rows = []
     for screen in WINDOW_SCREENS:
         row = [screen]
-        for label, _ in columns:
+        for label, _, _ in columns:
             row.append(spread([r[0][screen][0] for r in results[label]], "%.2f"))
             row.append(spread([r[0][screen][1] for r in results[label]], "%.2f"))
         rows.append(tuple(row))
     mem = ["peak memory, MB"]
     start = ["start to first picture, ms"]
-    for label, _ in columns:
+    for label, _, _ in columns:
         mem += [spread([r[1] for r in results[label] if r[1]], "%.0f"), ""]
         start += [spread([r[2] for r in results[label] if r[2] >= 0], "%.0f"), ""]
     rows += [tuple(mem), tuple(start)]
     header = ["screen"]
-    for label, _ in columns:
+    for label, _, _ in columns:
         header += ["%s: %% of a core" % label, "main thread %"]
     title = "The window (960 x 720 under Xvfb; %g s on each screen; %d runs)" % (seconds, runs)
     if lost:

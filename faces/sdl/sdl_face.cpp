@@ -152,7 +152,7 @@ struct SdlFace::Impl {
 
   void Screenshot(const Machine& m) {
     std::string error;
-    const auto path = WriteScreenshot(m, options.screenshot_dir, std::time(nullptr), error);
+    const auto path = WriteScreenshot(m, options.screenshot_dir, std::time(nullptr), error, options.settings.crt_look);
     if (path.empty()) {
       std::fprintf(stderr, "ostrel: %s\n", error.c_str());
       Note(std::string(lang::Say("window.no_screenshot")));
@@ -373,6 +373,7 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   plan.y = c.window_y;
   plan.fullscreen = c.fullscreen;
   plan.integer_scaling = c.scaling == Scaling::kInteger;
+  plan.crt_look = c.crt_look;
   if (!impl->screen.Open(plan, error)) {
     impl.reset();
     SDL_Quit();

@@ -23,6 +23,7 @@ struct WindowOptions {
   std::optional<bool> mute;
   std::optional<Scaling> scaling;
   std::optional<bool> focus_pause;
+  std::optional<bool> crt_look;  // --look crt (or sharp): remembered
   std::optional<std::filesystem::path> record;  // write the run's keys here
   std::optional<std::filesystem::path> replay;  // play back these recorded keys
   const std::uint32_t* icon = nullptr;          // the window's icon, icon_size square

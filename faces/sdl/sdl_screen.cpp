@@ -85,6 +85,7 @@ bool Screen::UseSurface() {
 
 bool Screen::Open(const Plan& plan, std::string& error) {
   integer_scaling_ = plan.integer_scaling;
+  if (plan.crt_look) scale_ = &crt_;
   SDL_DisplayMode dm;
   if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
     display_period_ = std::chrono::microseconds(1000000 / dm.refresh_rate);
@@ -277,22 +278,22 @@ void Screen::Draw(const Machine& m, bool take_new) {
   const std::vector<ShownPicture::Band>& changed = take_new ? shown_.Update(m, whole_window) : kNothingNew;
   const bool whole = take_new ? shown_.was_whole() : whole_window;
   const int w = shown_.width(), h = shown_.height();
-  if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
+  if (out_w != out_w_ || out_h != out_h_ || w != scale_->src_w() || h != scale_->src_h()) {
     out_w_ = out_w;
     out_h_ = out_h;
     // Every mode fills the same 4:3 picture area, with black bars around it;
     // with integer scaling, whole multiples of the machine's pixels only.
     const PictureArea a = integer_scaling_ ? IntegerArea(out_w, out_h, w, h) : FitArea(out_w, out_h);
     area_ = SDL_Rect{a.x, a.y, a.w, a.h};
-    scale_.Configure(w, h, a.w, a.h);
+    scale_->Configure(w, h, a.w, a.h);
   }
   // The bands of output rows that show the rows of the machine's picture
   // that changed; bands that touch once enlarged become one.
   std::vector<SDL_Rect> bands;
   for (const ShownPicture::Band& c : changed) {
     int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
-    scale_.OutputRowsOf(c.y0, c.y1 - 1, y0, y1);
-    scale_.OutputColumnsOf(c.x0, c.x1 - 1, x0, x1);
+    scale_->OutputRowsOf(c.y0, c.y1 - 1, y0, y1);
+    scale_->OutputColumnsOf(c.x0, c.x1 - 1, x0, x1);
     if (y1 <= y0 || x1 <= x0) continue;
     if (!bands.empty() && y0 <= bands.back().y + bands.back().h) {
       SDL_Rect& last = bands.back();
@@ -314,7 +315,7 @@ void Screen::Draw(const Machine& m, bool take_new) {
     if (whole)
       for (int y = 0; y < out_h; ++y) std::fill_n(pixels + y * pitch, out_w, 0u);
     for (SDL_Rect& band : bands) {
-      scale_.Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w,
+      scale_->Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w,
                    pixels + area_.y * pitch + area_.x, pitch);
       band.x += area_.x;
       band.y += area_.y;
@@ -338,7 +339,7 @@ void Screen::Draw(const Machine& m, bool take_new) {
     bands.assign(1, SDL_Rect{0, 0, area_.w, area_.h});
   }
   for (const SDL_Rect& band : bands) {
-    scale_.Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
+    scale_->Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
     SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w + band.x],
                       area_.w * 4);
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "faces/kit/crt_scale.h"
 #include "faces/kit/sharp_scale.h"
 #include "faces/kit/shown_picture.h"
 
@@ -35,6 +36,7 @@ class Screen {
     std::optional<int> x, y;
     bool fullscreen = false;
     bool integer_scaling = false;
+    bool crt_look = false;  // scanlines and a soft glow, in place of sharp pixels
   };
   // Where the window stands as the game ends: the size of its inside and the
   // place of its frame as the player last had them in an ordinary window
@@ -94,7 +96,9 @@ class Screen {
   Placement windowed_;        // the window's size and place as an ordinary window
   bool filled_by_hand_ = false;  // no window manager: the window itself covers the display
   bool frame_seen_ = false;      // the window manager has said how large its frame is
-  SharpScale scale_;
+  SharpScale sharp_;
+  CrtScale crt_;
+  PictureScale* scale_ = &sharp_;  // the look the picture is drawn in
   int out_w_ = 0, out_h_ = 0;                 // the window's size in pixels
   SDL_Rect area_{};                           // the 4:3 picture area within it
   ShownPicture shown_;                        // the machine's picture as last shown
