@@ -14,7 +14,8 @@ usage: browser_test.py SITE_DIR OSTREL_BINARY WORK_DIR
 3. Played live, as a player does (machine time held to real time): the page
    shows its first screen within a second, makes no sound before the first
    key, idles on the menu without burning the processor, and once a round is
-   under way its speaker is running and fed with the engine's tones. A broken
+   under way its speaker is running and fed with the engine's tones. The
+   look's control switches to the CRT look, which a reload keeps. A broken
    key script in the page's address is reported on the page.
 4. The page's language: in a browser that prefers German, then British
    English, the page and the game speak English (the canvas equals the
@@ -258,6 +259,25 @@ def main():
         check(audio["state"] == "running" and audio["fed"] > fed0 + 1000, "the round's engine tones reach the speaker")
         errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
         check(not errors, "no errors in the page's console" + ("".join("\n  " + e["message"] for e in errors)))
+
+        # ---- the look: the page's control, remembered across a reload ----
+        driver.find_element("id", "look").click()
+        check(driver.execute_script("return document.body.classList.contains('crt') && "
+                                    "localStorage.getItem('ostrel.look')") == "crt",
+              "the look's control switches the page to the CRT look, and the page remembers it")
+        driver.refresh()
+        wait_for(driver, "return ostrel.page.firstFrameMs", "its first screen after the reload")
+        crt = driver.execute_script(
+            "const s = document.getElementById('scanlines').getBoundingClientRect(),"
+            " c = document.getElementById('screen').getBoundingClientRect();"
+            "return [document.body.classList.contains('crt'), document.getElementById('look').textContent =="
+            " OSTREL_TEXTS[document.documentElement.lang]['page.look_crt'],"
+            " getComputedStyle(document.getElementById('scanlines')).getPropertyValue('--lines').trim() =="
+            " String(document.getElementById('screen').height),"
+            " Math.abs(s.left - c.left) + Math.abs(s.top - c.top) + Math.abs(s.width - c.width) < 1]")
+        check(crt == [True, True, True, True],
+              "after a reload the page is in the CRT look, a scanline for each of the screen's lines over the "
+              "picture (%r)" % crt)
 
         # ---- a broken key script in the address is said, not played ----
         driver.get(url + "?keys=3%20NoSuchKey")

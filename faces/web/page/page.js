@@ -10,6 +10,8 @@
   const muteButton = document.getElementById("mute");
   const fullscreenButton = document.getElementById("fullscreen");
   const languageSelector = document.getElementById("language");
+  const lookButton = document.getElementById("look");
+  let look = "sharp";  // the picture's look: "sharp" or "crt"
 
   // ---- The page's language: the address's lang=, else the browser's, else the game's own ----
   // The page's texts in every language the game speaks are OSTREL_TEXTS (texts.js, made from the
@@ -38,6 +40,7 @@
     document.documentElement.lang = language;
     for (const e of document.querySelectorAll("[data-text]")) e.textContent = text(e.dataset.text);
     muteButton.textContent = text(speaker.muted ? "page.sound_off" : "page.sound_on");
+    lookButton.textContent = text(look === "crt" ? "page.look_crt" : "page.look_sharp");
     languageSelector.value = language;
     say(status.name, status.value);
   };
@@ -113,6 +116,42 @@
   });
   volumeSlider.addEventListener("change", () => volumeSlider.blur());
 
+  // ---- The look: sharp pixels, or a CRT's scanlines and glow; remembered ----
+  const scanlines = document.getElementById("scanlines");
+  try {
+    if (localStorage.getItem("ostrel.look") === "crt") look = "crt";
+  } catch (e) {}  // no storage: the sharp look
+  // The lines over the picture, one for each of the screen's own (200, 400 or
+  // 480), and the glow and the spots' roundness in proportion to them.
+  const placeScanlines = () => {
+    const r = canvas.getBoundingClientRect();
+    Object.assign(scanlines.style, {
+      left: r.left + window.scrollX + "px", top: r.top + window.scrollY + "px",
+      width: r.width + "px", height: r.height + "px",
+    });
+    scanlines.style.setProperty("--lines", canvas.height);
+    const line = r.height / canvas.height;
+    document.getElementById("spot").setAttribute("stdDeviation", (0.2 * line).toFixed(2));
+    document.getElementById("halo").setAttribute("stdDeviation", (0.8 * line).toFixed(2));
+  };
+  const showLook = () => {
+    document.body.classList.toggle("crt", look === "crt");
+    lookButton.textContent = text(look === "crt" ? "page.look_crt" : "page.look_sharp");
+    placeScanlines();
+  };
+  lookButton.addEventListener("click", () => {
+    look = look === "crt" ? "sharp" : "crt";
+    try {
+      localStorage.setItem("ostrel.look", look);
+    } catch (e) {}
+    showLook();
+    lookButton.blur();
+  });
+  window.addEventListener("resize", placeScanlines);
+  document.addEventListener("fullscreenchange", placeScanlines);
+  if (window.ResizeObserver) new ResizeObserver(placeScanlines).observe(canvas);
+  showLook();
+
   // ---- What the machine's face calls ----
   const page = {
     firstFrameMs: null,   // performance.now() when the first screen was shown
@@ -132,6 +171,7 @@
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
+        placeScanlines();  // another mode, another number of lines
       }
       context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, at, w * h * 4), w, h), 0, 0, x, y, dw, dh);
       if (page.firstFrameMs === null) {
