@@ -19,7 +19,7 @@ key.screenshot=F9
 key.right=A
 key.jump=Space
 CONF
-export XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 fail() { echo "FAIL: $*"; exit 1; }
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '

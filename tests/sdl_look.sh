@@ -12,7 +12,7 @@ binary=$1
 looks=$2
 work=$3
 rm -rf "$work" && mkdir -p "$work"
-export XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 fail() { echo "FAIL: $*"; exit 1; }
 
 xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
