@@ -25,10 +25,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   binary=$0 work=$1
-  openbox >/dev/null 2>&1 & wm=$!
+  source "$OSTREL_WINDOW_SUPPORT"
+  start_openbox || exit 1
   "$binary" --dir "$work/game" --window-width 640 --record "$work/rec.txt" >"$work/out.txt" 2>&1 &
   pid=$!
-  source "$OSTREL_WINDOW_SUPPORT"
   win=$(wait_for_window $pid) || exit 1
   sleep 1
   k() { xdotool windowfocus --sync "$win" key "$@"; sleep 0.6; }

@@ -18,9 +18,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
   set -u
   binary=$0 work=$1
-  openbox >/dev/null 2>&1 & wm=$!
-  for i in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
   source "$OSTREL_WINDOW_SUPPORT"
+  start_openbox || exit 1
   # One run on the processor screen: its screenshot as RUN.png, and what the
   # window shows as RUN-window.png.
   run() {

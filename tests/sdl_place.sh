@@ -22,10 +22,7 @@ for desk in openbox bare; do
     conf="$work/config/ostrel/ostrel.conf"
     fail() { echo "FAIL ($desk): $*"; [ -n "${pid:-}" ] && kill $pid 2>/dev/null; exit 1; }
     source "$OSTREL_WINDOW_SUPPORT"
-    if [ "$desk" = openbox ]; then
-      openbox >/dev/null 2>&1 & wm=$!
-      for i in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
-    fi
+    if [ "$desk" = openbox ]; then start_openbox || exit 1; fi
     start() { "$binary" --dir "$work/game" "$@" >>"$work/out.txt" 2>&1 & pid=$!; win=$(wait_for_window $pid) || exit 1; sleep 0.4; }
     close() { kill -TERM $pid; wait $pid; pid=; }
     # The inside of the window: its place on the screen and its size.

@@ -34,3 +34,12 @@ title_has() { xdotool getwindowname "$1" 2>/dev/null | grep -q -- "$2"; }
 title_lacks() { ! title_has "$@"; }
 geometry_is() { xdotool getwindowgeometry "$1" 2>/dev/null | grep -q "Geometry: $2"; }
 lines_with() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
+
+# start_openbox: starts the openbox window manager on the display and waits
+# (up to 5 s) until it looks after the screen; its pid is in $wm.
+manages_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  wait_until 5 manages_screen
+}

@@ -22,16 +22,6 @@ constexpr double kEdge = 2.5;         // a pixel's edge fades over 1/kEdge of it
 constexpr int kGlowTaps[] = {1, 4, 7, 8, 7, 4, 1};
 constexpr int kGlowReach = 3;
 
-std::uint32_t Blend(std::uint32_t p, std::uint32_t q, int w) {
-  if (w == 0 || p == q) return p;
-  const std::uint32_t rb = ((p & 0xFF00FF) * static_cast<std::uint32_t>(256 - w) +
-                            (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >>
-                           8;
-  const std::uint32_t g = ((p & 0x00FF00) * static_cast<std::uint32_t>(256 - w) +
-                           (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >>
-                          8;
-  return (rb & 0xFF00FF) | (g & 0x00FF00);
-}
 
 // The rows' weights are in 64ths: a channel (at most 255) times the weights
 // of a row (together at most 256 64ths) stays within 16 bits, the width the
@@ -182,8 +172,9 @@ void CrtScale::Make(Line& l, const std::uint32_t* row, int first, int last) {
     const auto i = static_cast<std::size_t>(x);
     const Tap& bt = beam_x_[i];
     const Tap& gt = glow_x_[i];
-    l.beam[i] = Blend(row[bt.a], row[bt.b], bt.w);
-    l.glow[i] = Blend(blurred_[static_cast<std::size_t>(gt.a)], blurred_[static_cast<std::size_t>(gt.b)], gt.w);
+    l.beam[i] = BlendPixels(row[bt.a], row[bt.b], bt.w);
+    l.glow[i] =
+        BlendPixels(blurred_[static_cast<std::size_t>(gt.a)], blurred_[static_cast<std::size_t>(gt.b)], gt.w);
   }
 }
 
