@@ -197,9 +197,9 @@ struct SdlFace::Impl {
         WindowControl(m, bound->control);
       return;
     }
-    if (bound && WindowControl(m, bound->control)) return;
     if (replaying && ((bound && bound->control == Control::kEsc) || k.sym == SDLK_ESCAPE))
-      Close();  // Esc leaves a replay
+      Close();  // Esc (and a key bound to it) leaves a replay
+    if (bound && WindowControl(m, bound->control)) return;
     const std::string key =
         bound ? KeyStringAs(k, PcKeyOf(bound->control), bound->ctrl, bound->alt) : KeyString(k);
     if (!key.empty()) Press(m, k.sym, key);
@@ -259,7 +259,7 @@ struct SdlFace::Impl {
           break;
         default:
           if (auto p = pads.Handle(e)) {
-            if (p->down) {
+            if (p->down && p->control) {
               if (replaying && p->control == Control::kEsc) Close();  // Back leaves a replay, as Esc does
               if (!WindowControl(m, *p->control)) Press(m, p->source, PadKey(*p->control));
             } else if (p->source == repeat.source() ||
