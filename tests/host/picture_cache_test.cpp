@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "ui/picture.h"
@@ -111,11 +113,18 @@ TEST(PictureCache, AChangedFileIsDrawnAsItNowIs) {
     Machine& m = rig.m();
     m.SetScreenMode(8);
     const fs::path p = rig.dir() / "bar.grh";
-    if (c.prepare) {
-      c.prepare(rig, p);
-    } else {
-      rig.Write("bar.grh", Bar(14));
-      Age(p);
+    try {
+      if (c.prepare) {
+        c.prepare(rig, p);
+      } else {
+        rig.Write("bar.grh", Bar(14));
+        Age(p);
+      }
+    } catch (const fs::filesystem_error& e) {
+      // A system without symbolic links (Windows as wine gives it) has no such case.
+      if (e.code() != std::errc::function_not_supported && e.code() != std::errc::operation_not_supported) throw;
+      std::printf("[ skipped ] %s: %s\n", c.what, e.what());
+      continue;
     }
     for (int i = 0; i < 2; ++i) VISGRAF(m, 10, 10, 20, 1, "bar.grh");  // read, then drawn from memory
     EXPECT_EQ(m.Pixel(17, 10), 14) << c.what;
