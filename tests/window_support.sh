@@ -2,10 +2,11 @@
 # (the tests export OSTREL_WINDOW_SUPPORT with this file's path).
 
 # wait_for_window PID: prints the id of the game's window once it is shown
-# (within 10 s); otherwise stops the program and fails.
+# (within 30 s: a program under wine on a busy machine is slow to start);
+# otherwise stops the program and fails.
 wait_for_window() {
   local pid=$1 win="" i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     win=$(xdotool search --name "^Ostrel" 2>/dev/null | head -n1)
     [ -n "$win" ] && { echo "$win"; return 0; }
     sleep 0.1
