@@ -3,23 +3,33 @@
 
     bench/bench.py [--build DIR] [--ostrel BINARY] [--site DIR] [--runs N] [--only PART...] [--write FILE]
 
-PART is headless, window, sound, render or page (all five by default). Without a display
-the script starts itself again under xvfb-run. It prints one table per part,
-each figure as min / median / max over the runs, and with --write puts the
+PART is headless, window, sound, pace, render or page (all six by default).
+Without a display the script starts itself again under xvfb-run. It prints
+one table per part, each figure as min / median / max over all its runs (a
+run that gave no figure is counted and named, never dropped unseen), and with --write puts the
 tables, with the machine they were measured on, into FILE (the project keeps
 them in docs/performance.md between the markers it finds there).
 
-  headless  replays of real runs from key scripts: the launch, a round to the
-            Moon at top speed from a saved game with three obstacles, the title
-            and the menu for 60 s of machine time each
+  headless  replays of real runs from key scripts, each at a fixed time of day
+            so that every run plays the same game: the launch, a round from a
+            saved game 30000 km out with three obstacles at top speed all the
+            way to the Moon, slowed at the last moment and landed (the bench
+            checks that it landed), the title and the menu for 60 s of machine
+            time each
   window    the window on each screen the player meets (processor, title, menu,
             launch, flight at rest, flight at top speed) under Xvfb: the share
-            of one core the program takes (all its threads, from /proc), its
+            of one core the program takes (all its threads, and its main thread
+            alone, from the kernel's count of each thread's running time), its
             peak memory and the time from start to its first picture; with the
-            renderer SDL picks and with SDL's software renderer
+            renderer SDL picks, with SDL's software renderer, and in the CRT
+            look (--look crt) with the renderer SDL picks
   sound     key press to sound: Enter in the menu sounds its tone; the time
-            from the key to the tone's first sample handed to the sound device
-            (SDL's disk driver), plus the device's own buffer
+            from the key press, as the X server dates it in the event it
+            delivers, to the tone's first sample handed to the sound device
+            (SDL's disk driver); and the engine's shortest tones at top speed
+  pace      machine time against real time over 60 s in the menu: two key
+            presses dated by the X server, and the machine times the window's
+            recording gives them
   render    real runs rendered headless as videos (WebM, MP4, 1280x960) and as
             WAV files: the machine seconds rendered in a second, and the files'
             sizes (its own block in FILE, so that it can be measured alone)
@@ -47,7 +57,6 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # ---------------------------------------------------------------- the runs
 
@@ -79,13 +88,30 @@ def up_presses(start, end, every):
     return keys
 
 
-# name, key script, machine time the run ends at, files put in the game folder first
+def to_the_moon():
+    """Top speed until the Moon comes into view (past 339900 km, at 472.4 s of
+    machine time at the bench's time of day), then every press of Down at once: the rocket stops, the Moon comes down to it and it
+    lands; "n" to "Giochi Ancora?" ends the program."""
+    keys = "0.5 Enter\n1 x\n2 p\n" + up_presses(3, 472.4, 0.5)
+    t = 472.4
+    for _ in range(23):
+        keys += "%.2f Down\n" % t
+        t += 0.05
+    return keys + "477 n\n"
+
+
+TIME_OF_DAY = "10:00:00"  # the round's obstacles, and so the moment the Moon comes into view
+LANDED = "sei arrivato sulla luna"
+
+# name, key script, machine time the run ends at (None: the program ends by
+# itself), files put in the game folder first, (machine time, text) the screen
+# must show then
 HEADLESS_RUNS = [
-    ("launch (ramp to the clouds)", "0.5 Enter\n1 x\n2 Space\n", 20.0, {}),
-    ("round to the Moon at top speed, 3 obstacles", "0.5 Enter\n1 x\n2 p\n" + up_presses(3, 429, 0.5), 429.0,
-     {"salva.dt": saved_round(), "confil.dt": "1\r\n"}),
-    ("title, 60 s", "0.5 Enter\n", 60.5, {}),
-    ("menu, 60 s", "0.5 Enter\n1 x\n", 61.0, {}),
+    ("launch (ramp to the clouds)", "0.5 Enter\n1 x\n2 Space\n", 20.0, {}, None),
+    ("round to the Moon at top speed, 3 obstacles, landed", to_the_moon(), None,
+     {"salva.dt": saved_round(), "confil.dt": "1\r\n"}, (476.0, LANDED)),
+    ("title, 60 s", "0.5 Enter\n", 60.5, {}, None),
+    ("menu, 60 s", "0.5 Enter\n1 x\n", 61.0, {}, None),
 ]
 
 
@@ -128,21 +154,51 @@ def timed(args):
     return time.perf_counter() - t0, usage.ru_utime + usage.ru_stime
 
 
+def dump_time(path):
+    """The machine time a text dump was written at, from its first line."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            m = re.search(r"time ([0-9.]+) s", f.readline())
+        return float(m.group(1)) if m else None
+    except OSError:
+        return None
+
+
 def run_headless(ostrel, runs, work):
     rows = []
-    for name, keys, until, files in HEADLESS_RUNS:
+    for name, keys, until, files, shows in HEADLESS_RUNS:
         script = key_script(work, keys)
-        real, cpu = [], []
+        real, cpu, ends, wrong = [], [], [], 0
         for _ in range(runs):
             d = prepare_dir(ostrel, work, files)
+            end_dump, check_dump = os.path.join(work, "end.txt"), os.path.join(work, "check.txt")
+            for old in (end_dump, check_dump):
+                if os.path.exists(old):
+                    os.remove(old)
+            cmd = [ostrel, "--headless", "--dir", d, "--keys", script, "--time-of-day", TIME_OF_DAY,
+                   "--text-dump", "end:" + end_dump]
+            if until is not None:
+                cmd += ["--until", str(until)]
+            if shows:
+                cmd += ["--text-dump", "%g:%s" % (shows[0], check_dump)]
             time.sleep(0.1)
-            r, c = timed([ostrel, "--headless", "--dir", d, "--keys", script, "--until", str(until)])
+            r, c = timed(cmd)
             real.append(r)
             cpu.append(c)
+            ends.append(dump_time(end_dump) or 0.0)
+            if shows:
+                try:
+                    with open(check_dump, encoding="utf-8", errors="replace") as f:
+                        wrong += shows[1] not in f.read()
+                except OSError:
+                    wrong += 1
             shutil.rmtree(d, ignore_errors=True)
         med = statistics.median(real)
-        rows.append((name, "%.0f" % until, spread(real, "%.3f"), spread(cpu, "%.3f"), "%.0f" % (until / med)))
-    return ("Headless replays", ["run", "machine s", "real s", "CPU s", "times real time"], rows)
+        machine = statistics.median(ends)
+        label = name if not wrong else "%s (NOT AS MEANT in %d of %d runs)" % (name, wrong, runs)
+        rows.append((label, "%.0f" % machine, spread(real, "%.3f"), spread(cpu, "%.3f"), "%.0f" % (machine / med)))
+    return ("Headless replays (%d runs each)" % runs, ["run", "machine s", "real s", "CPU s", "times real time"],
+            rows)
 
 
 # ---------------------------------------------------------------- renderings
@@ -180,8 +236,9 @@ def run_render(ostrel, runs, work):
 
 # ---------------------------------------------------------------- the window
 
-def thread_ticks(pid):
-    """CPU clock ticks of each thread of the process, by thread name."""
+def thread_times(pid):
+    """Running time (ns) of each thread of the process, by thread id, from the
+    kernel's own count (schedstat), not its 10 ms clock ticks."""
     out = {}
     try:
         tids = os.listdir("/proc/%d/task" % pid)
@@ -189,13 +246,10 @@ def thread_ticks(pid):
         return out
     for tid in tids:
         try:
-            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
-                stat = f.read()
-        except OSError:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                out[tid] = int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
             continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat[stat.rindex(")") + 2:].split()
-        out[(tid, name)] = int(fields[11]) + int(fields[12])
     return out
 
 
@@ -229,26 +283,27 @@ WINDOW_SCREENS = ["processor", "title", "menu", "launch", "flight at rest", "fli
 
 def measure(pid, seconds):
     """Share of one core of the whole process, and of its main thread, over `seconds`."""
-    before = thread_ticks(pid)
+    before = thread_times(pid)
     t0 = time.perf_counter()
     time.sleep(seconds)
-    after = thread_ticks(pid)
+    after = thread_times(pid)
     real = time.perf_counter() - t0
-    total = sum(after.get(k, 0) - before.get(k, 0) for k in after)
-    main = sum(after[k] - before.get(k, 0) for k in after if k[0] == str(pid))
-    to_share = lambda ticks: 100.0 * ticks / CLOCK_TICKS / real
+    total = sum(after[k] - before.get(k, 0) for k in after)
+    main = after.get(str(pid), 0) - before.get(str(pid), 0)
+    to_share = lambda ns: 100.0 * ns / 1e9 / real
     return to_share(total), to_share(main)
 
 
-def window_run(ostrel, first_picture, work, renderer, seconds):
+def window_run(ostrel, first_picture, work, renderer, seconds, look="sharp"):
     env = dict(os.environ)
     env["SDL_AUDIODRIVER"] = "disk"
     env["SDL_DISKAUDIOFILE"] = os.path.join(work, "audio.raw")
+    env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(dir=work)  # the window's settings of this run alone
     if renderer:
         env["SDL_RENDER_DRIVER"] = renderer
     d = prepare_dir(ostrel, work, {})
-    out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "960"], capture_output=True,
-                         text=True, env=env).stdout.split()
+    out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "960", "--look", look],
+                         capture_output=True, text=True, env=env).stdout.split()
     pid, start_ms = int(out[0]), float(out[1])
     cpu = {}
     try:
@@ -291,39 +346,80 @@ def window_run(ostrel, first_picture, work, renderer, seconds):
 
 
 def run_window(ostrel, first_picture, runs, work, seconds):
-    columns = [("SDL's choice", None), ("software renderer", "software")]
-    results = {}
-    for label, renderer in columns:
-        results[label] = [window_run(ostrel, first_picture, work, renderer, seconds) for _ in range(runs)]
+    # Under Xvfb SDL's choice is the window's own pixels, drawn by the
+    # processor: the path the CRT look is measured on too.
+    columns = [("SDL's choice", None, "sharp"), ("software renderer", "software", "sharp"),
+               ("CRT look", None, "crt")]
+    results, lost = {}, []
+    for label, renderer, look in columns:
+        results[label] = [window_run(ostrel, first_picture, work, renderer, seconds, look) for _ in range(runs)]
+        if any(r is None for r in results[label]):
+            lost.append("%s: %d of %d runs showed no window" % (label, results[label].count(None), runs))
         results[label] = [r for r in results[label] if r]
     rows = []
     for screen in WINDOW_SCREENS:
         row = [screen]
-        for label, _ in columns:
-            row.append(spread([r[0][screen][0] for r in results[label]], "%.1f"))
-            row.append(spread([r[0][screen][1] for r in results[label]], "%.1f"))
+        for label, _, _ in columns:
+            row.append(spread([r[0][screen][0] for r in results[label]], "%.2f"))
+            row.append(spread([r[0][screen][1] for r in results[label]], "%.2f"))
         rows.append(tuple(row))
     mem = ["peak memory, MB"]
     start = ["start to first picture, ms"]
-    for label, _ in columns:
+    for label, _, _ in columns:
         mem += [spread([r[1] for r in results[label] if r[1]], "%.0f"), ""]
         start += [spread([r[2] for r in results[label] if r[2] >= 0], "%.0f"), ""]
     rows += [tuple(mem), tuple(start)]
     header = ["screen"]
-    for label, _ in columns:
+    for label, _, _ in columns:
         header += ["%s: %% of a core" % label, "main thread %"]
-    return ("The window (960 x 720 under Xvfb; %g s on each screen)" % seconds, header, rows)
+    title = "The window (960 x 720 under Xvfb; %g s on each screen; %d runs)" % (seconds, runs)
+    if lost:
+        title += " (" + "; ".join(lost) + ")"
+    return (title, header, rows)
 
 
 # ---------------------------------------------------------------- the sound
 
-def run_sound(ostrel, first_picture, runs, work):
-    """Enter in the menu sounds the level tone: from the key press to the
-    tone's first sample handed to the sound device. SDL's disk driver takes
-    the samples in real time and writes them to a file in steps of 4 KiB; the
-    moments each step lands date every sample within a fraction of a buffer."""
+def monotonic():
+    """The steady clock the X server dates its events with (CLOCK_MONOTONIC), in seconds."""
+    return time.clock_gettime(time.CLOCK_MONOTONIC)
+
+
+class KeyTimes:
+    """Key presses to the window, dated by the X server: the time stamp of the
+    event it delivers (bench/key_time.cpp, a second client watching the window)."""
+
+    def __init__(self, helper, window):
+        self.p = subprocess.Popen([helper, window], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.p.stdout.readline()  # ready
+
+    def wait(self, timeout=2.0):
+        """The server's time of the next key press (s, CLOCK_MONOTONIC), or None."""
+        import select
+        if not select.select([self.p.stdout], [], [], timeout)[0]:
+            return None
+        words = self.p.stdout.readline().split()
+        if len(words) != 3:
+            return None
+        server_ms, now_ms = int(words[1]), float(words[2])
+        # The stamps are the steady clock in milliseconds, 32 bits wide.
+        server_ms += (int(now_ms) - server_ms + (1 << 31)) // (1 << 32) * (1 << 32)
+        return server_ms / 1000.0 if 0 <= now_ms - server_ms < 1000 else None
+
+    def close(self):
+        self.p.stdin.close()
+        self.p.wait()
+
+
+def run_sound(ostrel, first_picture, key_time, runs, work):
+    """Enter in the menu sounds the level tone: from the key press, as the X
+    server dates it, to the tone's first sample handed to the sound device.
+    SDL's disk driver takes the samples in real time and writes them to a file
+    in steps of 4 KiB; the moments each step lands date every sample within a
+    fraction of a buffer."""
+    import select
     import struct
-    delays = []
+    delays, failed = [], 0
     for _ in range(runs):
         audio = os.path.join(work, "latency.raw")
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
@@ -339,20 +435,22 @@ def run_sound(ostrel, first_picture, runs, work):
             time.sleep(0.5)
             key(window, "x")  # the menu
             time.sleep(1.5)
-            t_end = time.perf_counter() + 1.2
-            last = -1
-            while time.perf_counter() < t_end:
-                now = time.perf_counter()
+            keys = KeyTimes(key_time, window)
+            t_end = monotonic() + 1.2
+            last, sent = -1, None
+            while monotonic() < t_end:
+                now = monotonic()
                 size = os.path.getsize(audio)
                 if size != last:
                     growth.append((now, size))
                     last = size
-                if pressed is None and now > t_end - 1.0:
-                    # The key goes down as xdotool ends.
-                    subprocess.run(["xdotool", "keydown", "--delay", "0", "Return"])
-                    pressed = time.perf_counter()
+                if sent is None and now > t_end - 1.0:
+                    sent = subprocess.Popen(["xdotool", "keydown", "--delay", "0", "Return"])
+                if sent is not None and pressed is None and select.select([keys.p.stdout], [], [], 0)[0]:
+                    pressed = keys.wait(0) or -1
                 time.sleep(0.0003)
             subprocess.run(["xdotool", "keyup", "Return"])
+            keys.close()
         finally:
             os.kill(pid, 15)
             time.sleep(0.5)
@@ -360,30 +458,104 @@ def run_sound(ostrel, first_picture, runs, work):
             data = f.read()
         shutil.rmtree(d, ignore_errors=True)
         samples = struct.unpack("<%df" % (len(data) // 4), data)
-        before = [b for t, b in growth if t <= pressed]
-        if not before:
-            continue
-        first = next((i for i in range(before[-1] // 4, len(samples)) if abs(samples[i]) > 0.02), None)
-        if first is None:
-            continue
-        # The moment the sample was handed over, between the two steps around it.
-        for (t1, b1), (t2, b2) in zip(growth, growth[1:]):
-            if b1 < first * 4 + 4 <= b2:
-                delays.append((t1 + (t2 - t1) * (first * 4 + 4 - b1) / (b2 - b1) - pressed) * 1000.0)
-                break
-    rows = [("Enter in the menu to the first sample of its tone handed to the device", spread(delays, "%.0f"))]
-    shortest, median, cut = [], [], []
-    for _ in range(max(1, runs // 2 + 1)):
+        before = [b for t, b in growth if pressed and t <= pressed]
+        first = None
+        if before:
+            first = next((i for i in range(before[-1] // 4, len(samples)) if abs(samples[i]) > 0.02), None)
+        delay = None
+        if first is not None:
+            # The moment the sample was handed over, between the two steps around it.
+            for (t1, b1), (t2, b2) in zip(growth, growth[1:]):
+                if b1 < first * 4 + 4 <= b2:
+                    delay = (t1 + (t2 - t1) * (first * 4 + 4 - b1) / (b2 - b1) - pressed) * 1000.0
+                    break
+        if delay is None:
+            failed += 1
+        else:
+            delays.append(delay)
+    period = 1000.0 * 256 / 48000
+    rows = [("Enter in the menu (the X server's event) to the first sample of its tone handed to the device",
+             spread(delays, "%.0f")),
+            ("... and on a real device, which plays a sample one or two of its periods later (assumed, not measured)",
+             spread([x + period for x in delays] + [x + 2 * period for x in delays], "%.0f"))]
+    if failed:
+        rows.append(("runs that gave no figure (no key event seen, or no tone)", "%d of %d" % (failed, runs)))
+    per_run, every, lost = [], [], 0
+    for _ in range(runs):
         bursts = top_speed_bursts(ostrel, first_picture, work)
-        if bursts:
-            shortest.append(bursts[0])
-            median.append(statistics.median(bursts))
-            cut.append(100.0 * sum(1 for b in bursts if b < 0.9 * statistics.median(bursts)) / len(bursts))
-    rows += [("top speed: the engine's two 5.5 ms tones of a frame, shortest burst in 2.5 s", spread(shortest, "%.1f")),
-             ("top speed: median burst", spread(median, "%.1f")),
-             ("top speed: bursts cut short (under 90% of the median), %", spread(cut, "%.0f"))]
-    return ("Key press to sound, and the shortest tones (ms; a real device plays a sample one or two of its "
-            "periods after it is handed over: the program asks for 256 samples, 5.3 ms)", ["", "ms"], rows)
+        if not bursts:
+            lost += 1
+            continue
+        med = statistics.median(bursts)
+        cut = [b for b in bursts if b < 0.9 * med]
+        per_run.append((bursts[0], med, 100.0 * len(cut) / len(bursts)))
+        every.append((len(cut), len(bursts)))
+    cut_all = sum(c for c, _ in every)
+    all_bursts = sum(n for _, n in every)
+    rows += [("top speed: the engine's two 5.5 ms tones of a frame, shortest burst of a run (2.5 s)",
+              spread([r[0] for r in per_run], "%.1f")),
+             ("top speed: median burst of a run", spread([r[1] for r in per_run], "%.1f")),
+             ("top speed: bursts cut short (under 90% of the run's median), % of a run",
+              spread([r[2] for r in per_run], "%.0f")),
+             ("top speed: bursts cut short over all runs", "%d of %d" % (cut_all, all_bursts))]
+    if lost:
+        rows.append(("top speed: runs that gave no bursts", "%d of %d" % (lost, runs)))
+    return ("Key press to sound, and the shortest tones (ms; %d runs each; the program asks the device for "
+            "buffers of 256 samples, 5.3 ms)" % runs, ["", "ms"], rows)
+
+
+def run_pace(ostrel, first_picture, key_time, runs, work, seconds=60.0):
+    """Machine time against real time: in the menu, Right at the start and at
+    the end of `seconds`; the X server dates each press, the window's recording
+    gives the machine time the game took it at. The menu looks at the keyboard
+    every 15 ms of machine time and the window takes in events every 4 ms: each
+    key's machine time is late by that much at most, at both ends alike."""
+    drifts, failed = [], 0
+    for _ in range(runs):
+        record = os.path.join(work, "pace.keys")
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        d = prepare_dir(ostrel, work, {})
+        out = subprocess.run([first_picture, ostrel, "--dir", d, "--window-width", "640", "--record", record],
+                             capture_output=True, text=True, env=env).stdout.split()
+        pid = int(out[0])
+        real = []
+        try:
+            window = find_window()
+            time.sleep(0.5)
+            key(window, "Return")
+            time.sleep(0.5)
+            key(window, "x")
+            time.sleep(1.0)
+            keys = KeyTimes(key_time, window)
+            key(window, "Right")
+            real.append(keys.wait())
+            time.sleep(seconds)
+            key(window, "Right")
+            real.append(keys.wait())
+            keys.close()
+        finally:
+            os.kill(pid, 15)
+            for _ in range(50):
+                if not os.path.exists("/proc/%d" % pid):
+                    break
+                time.sleep(0.1)
+        machine = []
+        try:
+            with open(record) as f:
+                machine = [float(l.split()[0]) for l in f if not l.startswith("#") and l.split()[1:] == ["Right"]]
+        except (OSError, ValueError, IndexError):
+            pass
+        shutil.rmtree(d, ignore_errors=True)
+        if len(machine) != 2 or None in real:
+            failed += 1
+            continue
+        drifts.append(((machine[1] - machine[0]) - (real[1] - real[0])) * 1000.0)
+    span = seconds
+    rows = [("machine time less real time over %g s, ms" % span, spread(drifts, "%+.1f")),
+            ("... as a share of the time, %", spread([x / span / 10.0 for x in drifts], "%+.4f"))]
+    if failed:
+        rows.append(("runs that gave no figure", "%d of %d" % (failed, runs)))
+    return ("The pace of the window (the menu, %d runs)" % runs, ["", ""], rows)
 
 
 def top_speed_bursts(ostrel, first_picture, work):
@@ -534,13 +706,14 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=4.0, help="time spent on each screen of the window")
     ap.add_argument("--site", default=os.path.join(SOURCE, "build-web", "site"), help="the page's built site")
-    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound", "render", "page"])
+    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound", "pace", "render", "page"])
     ap.add_argument("--write", help="put the tables into this file")
     args = ap.parse_args()
-    parts = args.only or ["headless", "window", "sound", "render", "page"]
+    parts = args.only or ["headless", "window", "sound", "pace", "render", "page"]
     ostrel = os.path.abspath(args.ostrel or os.path.join(args.build, "ostrel"))
     first_picture = os.path.join(args.build, "bench", "ostrel_first_picture")
-    if ("window" in parts or "sound" in parts) and not os.environ.get("DISPLAY"):
+    key_time = os.path.join(args.build, "bench", "ostrel_key_time")
+    if {"window", "sound", "pace"} & set(parts) and not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
     work = tempfile.mkdtemp(prefix="ostrel-bench-")
     tables = []
@@ -549,10 +722,13 @@ def main():
             tables.append(run_headless(ostrel, args.runs, work))
             print(table_text(*tables[-1]), flush=True)
         if "window" in parts:
-            tables.append(run_window(ostrel, first_picture, max(1, args.runs // 2 + 1), work, args.seconds))
+            tables.append(run_window(ostrel, first_picture, args.runs, work, args.seconds))
             print(table_text(*tables[-1]), flush=True)
         if "sound" in parts:
-            tables.append(run_sound(ostrel, first_picture, args.runs, work))
+            tables.append(run_sound(ostrel, first_picture, key_time, args.runs, work))
+            print(table_text(*tables[-1]), flush=True)
+        if "pace" in parts:
+            tables.append(run_pace(ostrel, first_picture, key_time, max(1, args.runs // 2), work))
             print(table_text(*tables[-1]), flush=True)
         if "render" in parts:
             rendered = run_render(ostrel, max(1, args.runs // 2 + 1), work)

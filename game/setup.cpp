@@ -17,7 +17,9 @@ constexpr std::int16_t kNewHintFrames = 30;
 constexpr std::int16_t kResumedHintFrames = 140;
 constexpr int kSkyCyan = 3;
 constexpr int kSkyBlack = 0;
-constexpr int kMaxUsedCellRow = kGaugeTopRow + kGaugeCells - 1;
+// A used cell past the gauge's seven (an edited saved game) is drawn below it,
+// as long as it stays in the rows above the panel.
+constexpr int kMaxUsedCellRow = kPlayAreaRows;
 
 void DrawPanel(Round& r) {
   Machine& m = r.m;

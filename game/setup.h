@@ -14,8 +14,9 @@ void SetUpRound(Round& r);
 
 // Marks fuel-gauge cell `k` as used up: a "▒" at row k + 4, green for the
 // first five cells, red for the last two. A count that too-fast landings took
-// below zero lies above the gauge; where that would leave the screen nothing
-// is drawn, but the cell's colour is still chosen.
+// below zero lies above the gauge, one past the seventh (a saved game's) below
+// it; where that would leave the screen, or reach the panel, nothing is drawn,
+// but the cell's colour is still chosen.
 void PrintUsedCell(Round& r, int k);
 
 }  // namespace ostrel

@@ -1,8 +1,10 @@
 // The bytes of picture files kept after their first read: the game draws the
-// same few pictures thousands of times a round. Each draw still asks the
-// system about the file (one stat), and reads it again through the file layer
-// when it is not the file that was read: another file in its place, new
-// contents, new permissions. A missing file is missing at once.
+// same few pictures thousands of times a round. A kept picture is read again
+// through the file layer once it is not the file that was read: another file
+// in its place, new contents, new permissions; a missing file is missing at
+// once. Where the system sends notices of file changes (host/file_watch.h)
+// a draw only looks whether one came; elsewhere, and for a file the notices
+// cannot cover (a symbolic link), each draw asks the system about the file.
 #pragma once
 
 #include <string>

@@ -96,6 +96,13 @@ const std::vector<Setting>& Settings() {
          return true;
        },
        [](const PortConfig& c) { return c.language; }},
+      {"look",
+       [](PortConfig& c, std::string_view v) {
+         if (v != "sharp" && v != "crt") return false;
+         c.crt_look = v == "crt";
+         return true;
+       },
+       [](const PortConfig& c) { return std::optional<std::string>(c.crt_look ? "crt" : "sharp"); }},
   };
   return settings;
 }
@@ -126,6 +133,8 @@ PortConfig PortConfigOf(const KeyValueDoc& doc, const fs::path& file, std::vecto
     return true;  // written by a newer version: skipped
   });
   warnings.insert(warnings.end(), skipped.begin(), skipped.end());
+  for (const KeyValueDoc::Entry& e : doc.Entries())
+    if (e.key.rfind("key.", 0) == 0 || e.key.rfind("button.", 0) == 0) c.bindings.push_back({e.line, e.key, e.value});
   return c;
 }
 

@@ -10,6 +10,9 @@
 //   scaling=fit             (fit: sharp fit to the window; integer: whole multiples only)
 //   focus_pause=1           (1: the game stands still while the window is in the background)
 //   language=en             the language the game speaks (none: the player's, from the environment)
+//   look=sharp              (sharp: sharp pixels; crt: scanlines and a soft glow)
+//   key.left=a,Left         button.space=a      the keys' and buttons' bindings
+//                           (faces/sdl/sdl_bindings.h), which the window reads itself
 //
 // A key that is missing keeps its default; an unknown key is skipped (a newer
 // version may have written it). A line this version cannot make sense of is
@@ -31,6 +34,14 @@ class KeyValueDoc;
 
 enum class Scaling { kFit, kInteger };
 
+// A line of the file that the window reads itself, by its number: the
+// bindings of keys and buttons (`key.NAME=...`, `button.NAME=...`).
+struct SettingLine {
+  int line = 0;
+  std::string key, value;
+  bool operator==(const SettingLine&) const = default;
+};
+
 struct PortConfig {
   std::optional<int> window_width;  // unset: a size that suits the display
   std::optional<int> window_height;
@@ -42,6 +53,8 @@ struct PortConfig {
   Scaling scaling = Scaling::kFit;
   bool focus_pause = true;
   std::optional<std::string> language;  // a language's code, as the player wrote it
+  bool crt_look = false;                 // look=crt: scanlines and glow; look=sharp: sharp pixels
+  std::vector<SettingLine> bindings;     // in the file's order (never written: they stay as they are)
 
   bool operator==(const PortConfig&) const = default;
 };

@@ -290,6 +290,12 @@ inline constexpr Entry kCatalogue[] = {
            "The screenshot key could not write its picture."),
     Window("window.paused", "in pausa finché la finestra è in secondo piano",
            "The title while the window is in the background and the game stands still."),
+    Window("window.no_sound", "senza audio",
+           "The title all along when there is no sound device: \"Ostrel - no sound\"."),
+    Window("window.no_volume", "nessun dispositivo audio: nessun volume da cambiare",
+           "The title for a moment after a volume or mute key, when there is no sound device."),
+    Window("window.no_sound_device", "nessun dispositivo audio: si gioca senza suono",
+           "The one line on standard error when the window finds no sound device and plays silent."),
 
     // ---- The web page ----
     Page("page.loading", "Caricamento…", "The status line while the page loads the game."),
@@ -298,6 +304,10 @@ inline constexpr Entry kCatalogue[] = {
     Page("page.sound_off", "Audio: no", "The sound button while the sound is off."),
     Page("page.fullscreen", "Schermo intero", "The button that fills the screen with the game."),
     Page("page.language", "Lingua", "The label of the language selector."),
+    Page("page.look_sharp", "Aspetto: nitido",
+         "The look button while the picture has sharp pixels; pressing it brings the CRT look."),
+    Page("page.look_crt", "Aspetto: CRT",
+         "The look button while the picture looks as on an old monitor: scanlines and a soft glow."),
     Page("page.sound_hint", "Il suono parte col primo tasto.", "The status line once the game shows."),
     Page("page.no_storage", "Questo browser non conserva i salvataggi.",
          "The browser keeps no storage for the page: nothing lasts beyond the visit."),

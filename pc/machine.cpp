@@ -18,6 +18,17 @@ namespace {
 
 Duration PixelCost(long pixels) { return cost::kPerKiloPixel * pixels / 1000; }
 
+// Eight pixels at a time: the eight bits of a byte of a picture's plane or a
+// font's row spread over eight bytes, leftmost pixel (the highest bit) in
+// the lowest byte.
+constexpr auto kSpread = [] {
+  std::array<std::uint64_t, 256> t{};
+  for (int v = 0; v < 256; ++v)
+    for (int bit = 0; bit < 8; ++bit)
+      if (v & (0x80 >> bit)) t[static_cast<std::size_t>(v)] |= std::uint64_t{1} << (8 * bit);
+  return t;
+}();
+
 }  // namespace
 
 Machine::Machine(Face& face, std::filesystem::path game_dir) : face_(face), game_dir_(std::move(game_dir)) {
@@ -101,11 +112,16 @@ void Machine::DrawGlyph(int row, int col, std::uint8_t ch) {
   const int h = CellHeight();
   const int x0 = 8 * (col - 1), y0 = h * (row - 1);
   const std::uint8_t colour = static_cast<std::uint8_t>(fg_ & 15);
+  const std::uint8_t* glyph = h == 8 ? font::k8x8[ch] : font::k8x16[ch];
   for (int r = 0; r < h; ++r) {
-    const std::uint8_t bits = h == 8 ? font::k8x8[ch][r] : font::k8x16[ch][r];
     std::uint8_t* row =
         pixels_.data() + static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0);
-    for (int c = 0; c < 8; ++c) row[c] = (bits & (0x80 >> c)) ? colour : 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t eight = kSpread[glyph[r]] * colour;  // a colour fits a byte: no carries
+      std::memcpy(row, &eight, 8);
+    } else {
+      for (int c = 0; c < 8; ++c) row[c] = (glyph[r] & (0x80 >> c)) ? colour : 0;
+    }
   }
 }
 
@@ -353,13 +369,6 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
   const int bpp = (w + 7) / 8;
   // Eight pixels at a time: each plane byte spreads its bits over eight
   // colour numbers, leftmost pixel first, and the four planes are merged.
-  static constexpr auto kSpread = [] {
-    std::array<std::uint64_t, 256> t{};
-    for (int v = 0; v < 256; ++v)
-      for (int bit = 0; bit < 8; ++bit)
-        if (v & (0x80 >> bit)) t[static_cast<std::size_t>(v)] |= std::uint64_t{1} << (8 * bit);
-    return t;
-  }();
   // Eight colour numbers in one word, leftmost pixel in the lowest byte.
   constexpr bool kLittle = std::endian::native == std::endian::little;
   auto load8 = [](const std::uint8_t* p, int n) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config gzip gettext libsdl2-dev zlib1g-dev console-data libgtest-dev googletest
           libavcodec-dev libavformat-dev libavutil-dev ffmpeg
-          xvfb xauth xdotool x11-utils imagemagick python3 "$@")
+          xvfb xauth xdotool x11-utils imagemagick openbox bash-completion python3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@ std::string IntText(std::int16_t v) { return std::to_string(v); }
 
 std::string FloatText(float v) {
   if (v == 0.0f) return "0";
+  // A whole number of up to seven digits is just its digits (the panel's
+  // distances and speeds, every frame).
+  if (std::fabs(v) < 1e7f && v == std::trunc(v)) return std::to_string(static_cast<std::int32_t>(v));
   // The exact decimal expansion of the float, enough digits to see a tie.
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.40e", std::fabs(static_cast<double>(v)));

@@ -36,23 +36,29 @@ SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
   win=$(wait_for_window $pid) || exit 1
   xmessage -geometry 120x40+880+700 elsewhere & other_pid=$!
   xdotool windowsize "$win" 800 600
-  sleep 1
+  wait_until 5 geometry_is "$win" 800x600 || exit 1
   k() { xdotool windowfocus "$win" key "$@"; }
   now() { date +%s.%N; }
   k Return; sleep 1; k x; sleep 3.5              # processor screen, title, the menu
   echo "beep $(now)" >"$work/times.txt"
   k Return; sleep 0.8                            # a beep at 25%
-  k minus; k KP_Subtract; sleep 0.3; k Return; sleep 0.8   # at 5%
-  k F10; sleep 0.3; k Return; sleep 0.8; k F10   # muted, then back at 5%
-  k F12; sleep 1.1; k Print; sleep 0.5           # two screenshots of the menu
+  k minus; k KP_Subtract; wait_until 5 title_has "$win" "volume 5%" || exit 1
+  k Return; sleep 0.8                            # at 5%
+  k F10; wait_until 5 title_has "$win" "sound off" || exit 1
+  k Return; sleep 0.8; k F10                     # muted, then back at 5%
+  k F12; wait_until 5 lines_with "$work/out1.txt" "^ostrel: screenshot" 1 || exit 1
+  k Print; wait_until 5 lines_with "$work/out1.txt" "^ostrel: screenshot" 2 || exit 1   # two of the menu
   k space; sleep 4; k Escape; sleep 0.5; k s; sleep 3.5   # a new round, left at once (S: yes in English too)
   k p; sleep 2; k Left; sleep 0.3                # the saved round, in flight
   other=$(xdotool search --name "^xmessage$" | head -n1)
   echo "away $(now)" >>"$work/times.txt"
-  xdotool windowfocus "$other"; sleep 4
+  xdotool windowfocus "$other"
+  wait_until 5 title_has "$win" "paused" || exit 1
+  sleep 4                                        # a while in the background
   xdotool getwindowname "$win" >"$work/title_away.txt"
   echo "back $(now)" >>"$work/times.txt"
-  xdotool windowfocus "$win"; sleep 0.3
+  xdotool windowfocus "$win"
+  wait_until 5 title_lacks "$win" "paused" || exit 1
   k Right; sleep 0.5; k s; sleep 1; k Escape; sleep 0.5; k s; sleep 3
   kill -TERM $pid                                # closing the window
   wait $pid
@@ -176,7 +182,7 @@ SDL_DISKAUDIOFILE="$work/audio2.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
   pid=$!
   source "$OSTREL_WINDOW_SUPPORT"
   win=$(wait_for_window $pid) || exit 1
-  sleep 0.5
+  wait_until 5 geometry_is "$win" 800x600
   xdotool getwindowgeometry "$win" >"$work/geometry2.txt"
   xdotool getwindowname "$win" >"$work/title2.txt"
   for i in $(seq 1 900); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

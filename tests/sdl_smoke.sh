@@ -81,7 +81,7 @@ SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/big/config" xvfb-run -a -s "-screen
   pid=$!
   source "$OSTREL_WINDOW_SUPPORT"
   win=$(wait_for_window $pid) || exit 1
-  sleep 0.5
+  wait_until 5 geometry_is "$win" 1024x768
   xdotool getwindowgeometry "$win" | grep -q "Geometry: 1024x768" ||
     { echo "the large window does not fit the screen"; xdotool getwindowgeometry "$win"; kill $pid; exit 1; }
   kill $pid

@@ -65,4 +65,33 @@ WindowSize FirstWindowSize(int usable_w, int usable_h) {
   return {4 * units, 3 * units};
 }
 
+int DisplayOf(const DesktopRect& r, std::span<const DesktopRect> usable) {
+  int home = 0;
+  long best = 0;
+  for (std::size_t i = 0; i < usable.size(); ++i) {
+    const DesktopRect& d = usable[i];
+    const long w = std::min(r.x + r.w, d.x + d.w) - std::max(r.x, d.x);
+    const long h = std::min(r.y + r.h, d.y + d.h) - std::max(r.y, d.y);
+    if (w > 0 && h > 0 && w * h > best) {
+      best = w * h;
+      home = static_cast<int>(i);
+    }
+  }
+  return home;
+}
+
+DesktopRect PlaceWindow(const DesktopRect& wanted, std::span<const DesktopRect> usable) {
+  if (usable.empty()) return wanted;
+  const DesktopRect* home = &usable[static_cast<std::size_t>(DisplayOf(wanted, usable))];
+  DesktopRect r = wanted;
+  if (home->w > 0 && home->h > 0 && (r.w > home->w || r.h > home->h)) {
+    const double fit = std::min(static_cast<double>(home->w) / r.w, static_cast<double>(home->h) / r.h);
+    r.w = std::max(1, static_cast<int>(r.w * fit));
+    r.h = std::max(1, static_cast<int>(r.h * fit));
+  }
+  r.x = std::clamp(r.x, home->x, std::max(home->x, home->x + home->w - r.w));
+  r.y = std::clamp(r.y, home->y, std::max(home->y, home->y + home->h - r.h));
+  return r;
+}
+
 }  // namespace ostrel

@@ -4,6 +4,8 @@
 // window pixels. Pure arithmetic, in the window's real (drawable) pixels.
 #pragma once
 
+#include <span>
+
 namespace ostrel {
 
 struct PictureArea {
@@ -28,5 +30,19 @@ struct WindowSize {
 // pixels: the largest 4:3 size that leaves a tenth of the screen free, a whole
 // multiple of 640 x 480 when one fits, and never below 320 x 240.
 WindowSize FirstWindowSize(int usable_w, int usable_h);
+
+// A rectangle of the desktop, in its units.
+struct DesktopRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const DesktopRect&) const = default;
+};
+// The display `r` overlaps most among their usable areas, else the main one (0).
+int DisplayOf(const DesktopRect& r, std::span<const DesktopRect> usable);
+// Where a window opens that should stand at `wanted` (the top-left corner of
+// its frame, the size of its inside), given the usable areas of the displays
+// (the main one first): on the display it overlaps most, else on the main
+// one; shrunk to the same shape when it is larger than that display's usable
+// area, then moved into it, so that it never opens off every screen.
+DesktopRect PlaceWindow(const DesktopRect& wanted, std::span<const DesktopRect> usable);
 
 }  // namespace ostrel

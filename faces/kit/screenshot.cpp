@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "faces/kit/crt_scale.h"
 #include "host/png.h"
 #include "host/system.h"
 #include "pc/machine.h"
@@ -10,11 +11,17 @@ namespace fs = std::filesystem;
 
 namespace ostrel {
 
-std::vector<std::uint32_t> ScreenshotPicture(const Machine& m) {
+std::vector<std::uint32_t> ScreenshotPicture(const Machine& m, bool crt_look) {
   std::vector<std::uint32_t> rgb;
   int w = 0, h = 0;
   m.Render(rgb, w, h);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(kScreenshotWidth) * kScreenshotHeight);
+  if (crt_look) {
+    CrtScale crt;
+    crt.Configure(w, h, kScreenshotWidth, kScreenshotHeight);
+    crt.Scale(rgb.data(), 0, kScreenshotHeight, 0, kScreenshotWidth, out.data(), kScreenshotWidth);
+    return out;
+  }
   for (int y = 0; y < kScreenshotHeight; ++y) {
     const int sy = (2 * y + 1) * h / (2 * kScreenshotHeight);
     for (int x = 0; x < kScreenshotWidth; ++x) {
@@ -55,7 +62,8 @@ const std::vector<WindowPicture::Part>& WindowPicture::Update(const Machine& m) 
   return parts_;
 }
 
-fs::path WriteScreenshot(const Machine& m, const fs::path& dir, std::time_t when, std::string& error) {
+fs::path WriteScreenshot(const Machine& m, const fs::path& dir, std::time_t when, std::string& error,
+                         bool crt_look) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
@@ -71,7 +79,7 @@ fs::path WriteScreenshot(const Machine& m, const fs::path& dir, std::time_t when
     if (!fs::exists(fs::symlink_status(path, ec))) break;  // a name taken by a link to no file is taken
   }
   std::string why;
-  if (!WritePng(path, kScreenshotWidth, kScreenshotHeight, ScreenshotPicture(m), &why)) {
+  if (!WritePng(path, kScreenshotWidth, kScreenshotHeight, ScreenshotPicture(m, crt_look), &why)) {
     error = "cannot write the screenshot " + path.string() + ": " + why;
     return {};
   }

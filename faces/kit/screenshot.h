@@ -1,6 +1,7 @@
-// The screen as the player sees it, at its 4:3 look and sharp, whatever the
-// mode (the game screen's tall pixels included): the screenshot key's
-// picture, and the window's picture at any size for a rendered video.
+// The screen as the player sees it, at its 4:3 shape whatever the mode (the
+// game screen's tall pixels included): the screenshot key's picture, sharp or
+// as a CRT shows it, and the window's picture at any size for a rendered
+// video (sharp).
 #pragma once
 
 #include <cstdint>
@@ -20,15 +21,16 @@ class Machine;
 inline constexpr int kScreenshotWidth = 1280;
 inline constexpr int kScreenshotHeight = 960;
 
-// 1280 x 960 pixels as 0xRRGGBB: each takes the colour of the machine's pixel
-// under its centre, so edges stay sharp (no blending).
-std::vector<std::uint32_t> ScreenshotPicture(const Machine& m);
+// 1280 x 960 pixels as 0xRRGGBB: sharp, each the colour of the machine's
+// pixel under its centre (no blending); with `crt_look`, the CRT's scanlines
+// and glow (crt_scale.h) drawn at that size.
+std::vector<std::uint32_t> ScreenshotPicture(const Machine& m, bool crt_look = false);
 
 // Writes the picture into `dir` (made when missing) as
 // ostrel-YYYYMMDD-HHMMSS.png after the local time `when`, with -2, -3, ...
 // for more in the same second. Returns the file, or an empty path with `error` set.
 std::filesystem::path WriteScreenshot(const Machine& m, const std::filesystem::path& dir, std::time_t when,
-                                      std::string& error);
+                                      std::string& error, bool crt_look = false);
 
 // The screen as the window shows it at w x h pixels (0xRRGGBB): every mode
 // in the same 4:3 picture, fitted and centred with black around it, its

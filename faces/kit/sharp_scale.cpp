@@ -5,20 +5,6 @@
 #include <cstring>
 
 namespace ostrel {
-namespace {
-
-std::uint32_t Blend(std::uint32_t p, std::uint32_t q, int w) {
-  if (w == 0 || p == q) return p;
-  const std::uint32_t rb = ((p & 0xFF00FF) * static_cast<std::uint32_t>(256 - w) +
-                            (q & 0xFF00FF) * static_cast<std::uint32_t>(w)) >>
-                           8;
-  const std::uint32_t g = ((p & 0x00FF00) * static_cast<std::uint32_t>(256 - w) +
-                           (q & 0x00FF00) * static_cast<std::uint32_t>(w)) >>
-                          8;
-  return (rb & 0xFF00FF) | (g & 0x00FF00);
-}
-
-}  // namespace
 
 std::vector<SharpScale::Tap> SharpScale::Axis(int src, int out, int whole) {
   // Enlarged by `whole`, the axis has src * whole sharp pixels; output pixel
@@ -71,7 +57,7 @@ void SharpScale::Shown(const std::vector<Tap>& taps, int first, int last, int& b
 void SharpScale::ScaleRow(const std::uint32_t* src_row, int x0, int x1, std::uint32_t* out) const {
   for (int i = x0; i < x1; ++i) {
     const Tap& t = x_[static_cast<std::size_t>(i)];
-    out[i] = Blend(src_row[t.a], src_row[t.b], t.w);
+    out[i] = BlendPixels(src_row[t.a], src_row[t.b], t.w);
   }
 }
 
@@ -100,7 +86,7 @@ void SharpScale::Scale(const std::uint32_t* src, int y0, int y1, int x0, int x1,
       continue;
     }
     const std::uint32_t* b = Row(src, t.b, t.a, x0, x1);
-    for (int x = x0; x < x1; ++x) out[x] = Blend(a[x], b[x], t.w);
+    for (int x = x0; x < x1; ++x) out[x] = BlendPixels(a[x], b[x], t.w);
   }
 }
 

@@ -8,29 +8,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "faces/kit/picture_scale.h"
+
 namespace ostrel {
 
-class SharpScale {
+class SharpScale : public PictureScale {
  public:
-  // Maps a src_w x src_h picture onto out_w x out_h.
-  void Configure(int src_w, int src_h, int out_w, int out_h);
-  int src_w() const { return src_w_; }
-  int src_h() const { return src_h_; }
-  int out_w() const { return static_cast<int>(x_.size()); }
-  int out_h() const { return static_cast<int>(y_.size()); }
-
-  // The output rows (columns) that show source rows (columns) first to last
-  // (inclusive), as [first output row, end output row).
-  void OutputRowsOf(int first, int last, int& out_begin, int& out_end) const {
+  void Configure(int src_w, int src_h, int out_w, int out_h) override;
+  int out_w() const override { return static_cast<int>(x_.size()); }
+  int out_h() const override { return static_cast<int>(y_.size()); }
+  void OutputRowsOf(int first, int last, int& out_begin, int& out_end) const override {
     Shown(y_, first, last, out_begin, out_end);
   }
-  void OutputColumnsOf(int first, int last, int& out_begin, int& out_end) const {
+  void OutputColumnsOf(int first, int last, int& out_begin, int& out_end) const override {
     Shown(x_, first, last, out_begin, out_end);
   }
-  // Writes output rows [y0, y1), columns [x0, x1), of `src` (0xRRGGBB, src_w
-  // a row) into `dst` (0xRRGGBB, `pitch` pixels a row; dst points at output
-  // pixel (0, 0)).
-  void Scale(const std::uint32_t* src, int y0, int y1, int x0, int x1, std::uint32_t* dst, int pitch);
+  void Scale(const std::uint32_t* src, int y0, int y1, int x0, int x1, std::uint32_t* dst, int pitch) override;
 
  private:
   // One output pixel along an axis: source pixel `a`, blended towards `b` by w/256.
@@ -45,7 +38,6 @@ class SharpScale {
   // holding source row `keep` is left alone.
   const std::uint32_t* Row(const std::uint32_t* src, int s, int keep, int x0, int x1);
 
-  int src_w_ = 0, src_h_ = 0;
   std::vector<Tap> x_, y_;
   std::vector<std::uint32_t> rows_[2];  // source rows scaled across
   int held_[2] = {-1, -1};              // which source row each holds

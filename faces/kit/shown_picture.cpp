@@ -2,11 +2,46 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "pc/machine.h"
 
 namespace ostrel {
+namespace {
+
+// Where two rows of colour numbers first and last differ, eight at a time
+// (a star moved on a row of 640 is found in some 80 steps, not 640).
+int FirstDifference(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return i + std::countr_zero(x ^ y) / 8;
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+int LastDifference(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  int i = n;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i >= 8; i -= 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i - 8, 8);
+      std::memcpy(&y, b + i - 8, 8);
+      if (x != y) return i - 1 - std::countl_zero(x ^ y) / 8;
+    }
+  }
+  while (i > 0 && a[i - 1] == b[i - 1]) --i;
+  return i - 1;
+}
+
+}  // namespace
 
 bool ShownPicture::RowChanged(const Machine& m, int y, int& left, int& right) {
   if (m.RowVersion(y) <= version_) return false;
@@ -17,8 +52,8 @@ bool ShownPicture::RowChanged(const Machine& m, int y, int& left, int& right) {
     const std::uint8_t* now = m.PixelRow(y);
     std::uint8_t* was = &colours_[y * row];
     if (std::memcmp(now, was, row) == 0) return false;
-    while (now[l] == was[l]) ++l;
-    while (now[r] == was[r]) --r;
+    l = FirstDifference(now, was, w_);
+    r = LastDifference(now, was, w_);
     std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1));
     std::array<std::uint32_t, 16> palette = kStandardColours;
     palette[0] = kStandardColours[static_cast<std::size_t>(m.BackgroundShown() & 15)];

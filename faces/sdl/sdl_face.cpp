@@ -17,6 +17,7 @@
 #include "faces/sdl/sdl_screen.h"
 #include "faces/sdl/sdl_speaker.h"
 #include "lang/language.h"
+#include "pc/keys.h"
 #include "pc/machine.h"
 
 namespace ostrel {
@@ -24,7 +25,18 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr Duration kSyncEvery = std::chrono::milliseconds(4);  // machine time between sync points
+// Machine time between sync points while the screen changes or the speaker
+// sounds. The machine runs up to one step ahead of real time and sleeps it
+// off, and a key taken in meanwhile acts (and sounds) at the step's end: the
+// step is short so that a key's sound comes at once.
+constexpr Duration kSyncEvery = std::chrono::milliseconds(4);
+// How long the screen stands still, the speaker silent, before the sync
+// points come at the display's period: longer than any pause between two
+// changes of a screen that moves (the menu's stars, the title's border).
+constexpr Duration kStillFor = std::chrono::milliseconds(250);
+// Events are looked at no more often than this while the machine runs (a key
+// wait catching up with real time passes many sync points in a moment).
+constexpr Duration kPumpEvery = std::chrono::milliseconds(1);
 // A key wait looks at the clock at least this often (the machine's time of day
 // stays current for whatever comes after the key).
 constexpr Duration kLongestKeyWait = std::chrono::milliseconds(250);
@@ -32,6 +44,12 @@ constexpr int kVolumeStep = 10;                       // percent
 constexpr auto kNoteShown = std::chrono::seconds(2);  // a note in the window's title
 
 Duration RealNow() { return std::chrono::duration_cast<Duration>(Steady::now().time_since_epoch()); }
+
+// What the PC buffers for the key a controller's button presses.
+std::string PadKey(Control c) {
+  const keys::Key* k = PcKeyOf(c);
+  return k ? std::string(k->plain) : std::string();
+}
 
 }  // namespace
 
@@ -55,6 +73,7 @@ struct SdlFace::Impl {
 
   int volume_percent = 25;
   bool mute = false;
+  bool no_sound = false;   // no sound device: the game plays silent
   std::string title_note;  // shown after the window's name for a moment
   Steady::time_point title_note_until;
 
@@ -97,7 +116,10 @@ struct SdlFace::Impl {
   void ShowTitle() {
     std::string title = "Ostrel";
     if (replaying) title += " - " + std::string(lang::Say("window.replay"));
-    if (!title_note.empty()) title += " - " + title_note;
+    if (!title_note.empty())
+      title += " - " + title_note;
+    else if (no_sound)
+      title += " - " + std::string(lang::Say("window.no_sound"));
     SDL_SetWindowTitle(screen.window(), title.c_str());
   }
 
@@ -110,6 +132,7 @@ struct SdlFace::Impl {
   void ApplyVolume() { speaker.SetVolume(mute ? 0.0 : volume_percent / 100.0); }
 
   void StepVolume(int step) {
+    if (no_sound) return Note(std::string(lang::Say("window.no_volume")));
     volume_percent = std::clamp(volume_percent + step, 0, 100);
     mute = false;
     ApplyVolume();
@@ -121,6 +144,7 @@ struct SdlFace::Impl {
   }
 
   void ToggleMute() {
+    if (no_sound) return Note(std::string(lang::Say("window.no_volume")));
     mute = !mute;
     ApplyVolume();
     Note(mute ? std::string(lang::Say("window.muted")) : VolumeNote());
@@ -128,7 +152,7 @@ struct SdlFace::Impl {
 
   void Screenshot(const Machine& m) {
     std::string error;
-    const auto path = WriteScreenshot(m, options.screenshot_dir, std::time(nullptr), error);
+    const auto path = WriteScreenshot(m, options.screenshot_dir, std::time(nullptr), error, options.settings.crt_look);
     if (path.empty()) {
       std::fprintf(stderr, "ostrel: %s\n", error.c_str());
       Note(std::string(lang::Say("window.no_screenshot")));
@@ -138,40 +162,47 @@ struct SdlFace::Impl {
     }
   }
 
-  // The port's own keys; true when the key was one of them.
-  bool PortKey(Machine& m, const SDL_Keysym& k) {
-    const bool alt = (k.mod & KMOD_ALT) != 0;
-    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
-    switch (k.sym) {
-      case SDLK_RETURN:
-      case SDLK_KP_ENTER:
-        if (!alt) return false;
+  // The window's own controls; true when `c` is one of them (or a key that
+  // does nothing).
+  bool WindowControl(Machine& m, Control c) {
+    switch (c) {
+      case Control::kFullscreen:
         screen.ToggleFullscreen();
         return true;
-      case SDLK_PRINTSCREEN:
-      case SDLK_F12:
+      case Control::kScreenshot:
         Screenshot(m);
         return true;
-      case SDLK_MINUS:
-      case SDLK_KP_MINUS:
-      case SDLK_VOLUMEDOWN:
-        if (ctrl || alt) return false;
-        StepVolume(-kVolumeStep);
+      case Control::kVolumeDown:
+      case Control::kVolumeUp:
+        StepVolume(c == Control::kVolumeUp ? kVolumeStep : -kVolumeStep);
         return true;
-      case SDLK_EQUALS:
-      case SDLK_PLUS:
-      case SDLK_KP_PLUS:
-      case SDLK_VOLUMEUP:
-        if (ctrl || alt) return false;
-        StepVolume(kVolumeStep);
-        return true;
-      case SDLK_F10:
-      case SDLK_AUDIOMUTE:
+      case Control::kMute:
         ToggleMute();
+        return true;
+      case Control::kSilent:
         return true;
       default:
         return false;
     }
+  }
+
+  // A key going down: the window's own control, the game's key it is bound
+  // to, or the key it types.
+  void KeyDown(Machine& m, const SDL_KeyboardEvent& e) {
+    const SDL_Keysym& k = e.keysym;
+    const auto bound = options.bindings.OfKey(k.sym, (k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_ALT) != 0);
+    if (e.repeat) {
+      // Held down, only the volume keys go on stepping (the game's keys repeat as the PC's do).
+      if (bound && (bound->control == Control::kVolumeDown || bound->control == Control::kVolumeUp))
+        WindowControl(m, bound->control);
+      return;
+    }
+    if (replaying && ((bound && bound->control == Control::kEsc) || k.sym == SDLK_ESCAPE))
+      Close();  // Esc (and a key bound to it) leaves a replay
+    if (bound && WindowControl(m, bound->control)) return;
+    const std::string key =
+        bound ? KeyStringAs(k, PcKeyOf(bound->control), bound->ctrl, bound->alt) : KeyString(k);
+    if (!key.empty()) Press(m, k.sym, key);
   }
 
   // The window went to the background: the whole machine stands still (no
@@ -190,7 +221,7 @@ struct SdlFace::Impl {
       if (e.type == SDL_QUIT) Close();
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) break;
-        screen.MarkDirty();
+        screen.WindowChanged();
         screen.Present(m, frames.Whole(m));
       }
       pads.Handle(e);  // controllers may come and go meanwhile; their buttons do nothing
@@ -202,30 +233,24 @@ struct SdlFace::Impl {
     speaker.Hold(false);
   }
 
+  // Takes in what happened since the last look: SDL asks the display (and the
+  // controllers) once, and the events it queued are handled.
   void Pump(Machine& m) {
+    last_pump = Steady::now();
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       switch (e.type) {
         case SDL_QUIT:
           Close();
         case SDL_KEYDOWN:
-          if (e.key.repeat) {
-            // Held down, only the volume keys go on stepping (the game's keys repeat as the PC's do).
-            const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_MINUS || k == SDLK_KP_MINUS || k == SDLK_EQUALS || k == SDLK_PLUS ||
-                k == SDLK_KP_PLUS)
-              PortKey(m, e.key.keysym);
-            break;
-          }
-          if (PortKey(m, e.key.keysym)) break;
-          if (replaying && e.key.keysym.sym == SDLK_ESCAPE) Close();  // Esc leaves a replay
-          if (std::string key = KeyString(e.key.keysym); !key.empty()) Press(m, e.key.keysym.sym, key);
+          KeyDown(m, e.key);
           break;
         case SDL_KEYUP:
           repeat.Release(e.key.keysym.sym);
           break;
         case SDL_WINDOWEVENT:
-          screen.MarkDirty();
+          screen.WindowChanged();
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // A key released while another window had the keyboard sends no key-up here.
             repeat.ReleaseAll();
@@ -234,11 +259,11 @@ struct SdlFace::Impl {
           break;
         default:
           if (auto p = pads.Handle(e)) {
-            if (replaying && p->down && p->key == "\x1b") Close();  // Back leaves a replay, as Esc does
-            if (p->down) {
-              Press(m, p->source, p->key);
+            if (p->down && p->control) {
+              if (replaying && p->control == Control::kEsc) Close();  // Back leaves a replay, as Esc does
+              if (!WindowControl(m, *p->control)) Press(m, p->source, PadKey(*p->control));
             } else if (p->source == repeat.source() ||
-                       (p->key.empty() && repeat.held() && (p->source >> 8) == (repeat.source() >> 8))) {
+                       (p->unplugged && repeat.held() && (p->source >> 8) == (repeat.source() >> 8))) {
               repeat.ReleaseAll();  // let go, or its controller was unplugged
             }
           }
@@ -266,24 +291,36 @@ struct SdlFace::Impl {
   }
 
   // Keeps machine time and real time together: sleeps while the machine is
-  // ahead; when the host has fallen far behind, forgives the lag.
+  // ahead; when the host has fallen far behind, forgives the lag. One wake a
+  // sync point: the sleep, then a look at the events and a present if one is
+  // due (the display's rate allowing). Waking early would gain nothing: what
+  // the machine does next waits for real time to reach it.
   void Pace(Machine& m) {
     const Time now = m.clock().Now();
-    Duration ahead = pace.Ahead(RealNow(), now);
+    const Duration ahead = pace.Ahead(RealNow(), now);
     speaker.SetClock(pace.anchor(), now);
-    while (ahead > Duration(0)) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));  // less than a millisecond ahead stays ahead
+    if (ahead > Duration(0) || Steady::now() - last_pump >= kPumpEvery) {
       Pump(m);
-      const bool whole = frames.Whole(m);
-      screen.PresentIfDue(m, whole);
-      const auto ahead_ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
-      const auto until_present =
-          std::chrono::duration_cast<std::chrono::milliseconds>(screen.UntilPresent(m, whole)).count();
-      SDL_Delay(static_cast<Uint32>(std::clamp<long long>(std::min<long long>(ahead_ms, until_present), 1, 10)));
-      ahead = pace.Ahead(RealNow(), now);
+      screen.PresentIfDue(m, frames.Whole(m));
     }
-    Pump(m);
-    screen.PresentIfDue(m, frames.Whole(m));
   }
+
+  // Machine time to the next sync point: a step while something moves or
+  // sounds; once the screen has stood still for a while with the speaker
+  // silent (a screen waiting for its key), the display's period, so that the
+  // window wakes no more often than the display could show a change.
+  Duration NextStep(const Machine& m) {
+    const Time now = m.clock().Now();
+    if (m.ScreenVersion() != still_version || m.tones().QueueEnd() > now || repeat.held()) {
+      still_version = m.ScreenVersion();
+      still_since = now;
+    }
+    return now - still_since >= kStillFor ? std::max(kSyncEvery, screen.display_period()) : kSyncEvery;
+  }
+  std::uint64_t still_version = ~0ULL;  // the screen as it last changed (or sounded)
+  Time still_since{0};                  // since when it has stood so
 };
 
 SdlFace::SdlFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -336,6 +373,7 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   plan.y = c.window_y;
   plan.fullscreen = c.fullscreen;
   plan.integer_scaling = c.scaling == Scaling::kInteger;
+  plan.crt_look = c.crt_look;
   if (!impl->screen.Open(plan, error)) {
     impl.reset();
     SDL_Quit();
@@ -352,9 +390,13 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
   }
   impl->volume_percent = std::clamp(c.volume, 0, 100);
   impl->mute = c.mute;
-  // Sound is a bonus: without a device the game runs silent on the same clock.
-  impl->speaker.Open(impl->mute ? 0.0 : impl->volume_percent / 100.0);
-  impl->pads.Open();  // so are controllers
+  // Sound is a bonus: without a device the game runs silent on the same clock,
+  // and says so once.
+  if (!impl->speaker.Open(impl->mute ? 0.0 : impl->volume_percent / 100.0)) {
+    impl->no_sound = true;
+    std::fprintf(stderr, "ostrel: %s\n", std::string(lang::Say("window.no_sound_device")).c_str());
+  }
+  impl->pads.Open(options.bindings);  // so are controllers
   impl->replaying = options.replay.has_value();
   impl->ShowTitle();
   impl->pace.Set(RealNow(), Time(0));
@@ -406,7 +448,7 @@ Time SdlFace::Sync(Machine& m) {
   // A replay ends where the recorded window was closed, at that very moment.
   if (d.replaying && closed_at && now >= *closed_at) d.Close();
   d.Pace(m);
-  d.next_sync = now + kSyncEvery;
+  d.next_sync = now + d.NextStep(m);
   if (d.replaying && closed_at) d.next_sync = std::min(d.next_sync, *closed_at);
   return d.next_sync;
 }
@@ -415,11 +457,10 @@ void SdlFace::AtRest(Machine& m) { impl_->frames.AtRest(m); }
 
 void SdlFace::DeliverKeys(Machine& m) {
   impl_->DeliverReplay(m);
-  // A loop that polls without waiting asks thousands of times a second; the
-  // keyboard is looked at once a millisecond at most.
-  const auto now = Steady::now();
-  if (now - impl_->last_pump < std::chrono::milliseconds(1)) return;
-  impl_->last_pump = now;
+  // A loop that polls without waiting asks thousands of times a second, and
+  // each sync point looks at the events anyway: the keyboard is looked at
+  // once a millisecond at most.
+  if (Steady::now() - impl_->last_pump < kPumpEvery) return;
   impl_->Pump(m);
 }
 
@@ -457,8 +498,16 @@ void SdlFace::WaitForKey(Machine& m) {
       sleep = std::min(sleep, (*replay)[f.next_replayed].at - f.RealMachineTime());
     if (f.replaying && f.options.replay_closed_at)
       sleep = std::min(sleep, *f.options.replay_closed_at - f.RealMachineTime());
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
+    const auto ms = std::clamp<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(sleep).count(), 1,
+                                          1000);
+    if (SDL_NumJoysticks() > 0) {
+      // With a controller plugged in SDL's own wait looks at it every millisecond:
+      // the face looks at the display's rate instead.
+      SDL_Delay(static_cast<Uint32>(std::min<long long>(
+          ms, std::chrono::duration_cast<std::chrono::milliseconds>(f.screen.display_period()).count())));
+    } else {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    }
   }
   f.speaker.SetClock(f.pace.anchor(), m.clock().Now());
 }

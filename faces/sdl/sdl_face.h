@@ -13,6 +13,7 @@
 #include "pc/face.h"
 #include "faces/kit/recording.h"
 #include "host/port_config.h"
+#include "faces/sdl/sdl_bindings.h"
 
 namespace ostrel {
 
@@ -22,6 +23,7 @@ struct SdlOptions {
   PortConfig settings;                  // how the window opens and sounds
   const std::uint32_t* icon = nullptr;  // the window's icon, icon_size square, 0xAARRGGBB
   int icon_size = 0;
+  Bindings bindings;                    // what the keys and the controllers' buttons do
   // For one run:
   bool record = false;                          // keep every key the keyboard buffer takes in
   std::optional<std::vector<TimedKey>> replay;  // play these keys instead of the player's

@@ -53,4 +53,13 @@ std::string KeyString(const SDL_Keysym& k) {
   return keys::Typed(*key, mods);
 }
 
+std::string KeyStringAs(const SDL_Keysym& k, const keys::Key* as, bool drop_ctrl, bool drop_alt) {
+  if (!as) return "";
+  SDL_Keysym pressed = k;
+  pressed.sym = as->sdl_keycode;
+  if (drop_ctrl) pressed.mod = static_cast<Uint16>(pressed.mod & ~KMOD_CTRL);
+  if (drop_alt) pressed.mod = static_cast<Uint16>(pressed.mod & ~KMOD_ALT);
+  return KeyString(pressed);
+}
+
 }  // namespace ostrel

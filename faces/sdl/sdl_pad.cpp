@@ -1,12 +1,14 @@
 #include "faces/sdl/sdl_pad.h"
 
+#include <utility>
+
 namespace ostrel {
 namespace {
 
 // The stick's axes reach 32767 each way.
 constexpr double kAxisReach = 32768.0;
 
-// SDL's buttons of a game controller, by the PC key each stands for.
+// SDL's buttons of a game controller, by the kit's.
 constexpr std::pair<int, PadButton> kButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::kUp},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::kDown},
@@ -20,6 +22,26 @@ constexpr std::pair<int, PadButton> kButtons[] = {
     {SDL_CONTROLLER_BUTTON_BACK, PadButton::kBack},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::kLeftShoulder},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::kRightShoulder}};
+
+// What the stick leaning one way steers.
+Control StickControl(PadButton direction) {
+  switch (direction) {
+    case PadButton::kUp:
+      return Control::kUp;
+    case PadButton::kDown:
+      return Control::kDown;
+    case PadButton::kLeft:
+      return Control::kLeft;
+    default:
+      return Control::kRight;
+  }
+}
+
+// A button's press source: in the controller's range (PadSourceOfAll), by
+// SDL's number, below the stick's own sources.
+std::int64_t ButtonSource(SDL_JoystickID pad, int button) {
+  return (PadSourceOfAll(pad) & ~std::int64_t{0xFF}) | button;
+}
 
 }  // namespace
 
@@ -40,7 +62,8 @@ Pads::~Pads() {
   if (open_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool Pads::Open() {
+bool Pads::Open(const Bindings& bindings) {
+  bindings_ = bindings;
   open_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   // Controllers already plugged in arrive as "added" events, as later ones do.
   return open_;
@@ -65,15 +88,14 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
       SDL_GameControllerClose(it->second.controller);
       pads_.erase(it);
       // Whatever it held is let go: no key repeats on for a controller gone.
-      return Press{false, PadSourceOfAll(e.cdevice.which), ""};
+      return Press{false, PadSourceOfAll(e.cdevice.which), std::nullopt, true};
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       if (!pads_.count(e.cbutton.which)) return std::nullopt;
-      const std::optional<PadButton> button = PadButtonOfSdl(e.cbutton.button);
-      if (!button) return std::nullopt;
-      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, PadSource(e.cbutton.which, *button),
-                   KeyOfPadButton(*button)};
+      const std::optional<Control> control = bindings_.OfButton(e.cbutton.button);
+      if (!control) return std::nullopt;
+      return Press{e.type == SDL_CONTROLLERBUTTONDOWN, ButtonSource(e.cbutton.which, e.cbutton.button), control};
     }
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
@@ -86,8 +108,9 @@ std::optional<Pads::Press> Pads::Handle(const SDL_Event& e) {
       const std::optional<PadButton> before = pad.stick.held();
       if (!pad.stick.Move(x / kAxisReach, y / kAxisReach)) return std::nullopt;
       const std::optional<PadButton> now = pad.stick.held();
-      if (!now) return Press{false, PadSource(e.caxis.which, *before, true), ""};
-      return Press{true, PadSource(e.caxis.which, *now, true), KeyOfPadButton(*now)};
+      // The stick's presses have sources of their own, apart from the d-pad's.
+      if (!now) return Press{false, PadSource(e.caxis.which, *before, true), StickControl(*before)};
+      return Press{true, PadSource(e.caxis.which, *now, true), StickControl(*now)};
     }
     default:
       return std::nullopt;

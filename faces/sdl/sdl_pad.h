@@ -1,5 +1,14 @@
-// Game controllers, plugged in and out while the game runs. Each button or
-// direction stands for one key of the PC's keyboard (faces/kit/pad.h).
+// Game controllers, plugged in and out while the game runs. Each button
+// stands for a control of the bindings (sdl_bindings.h), by default one key
+// of the PC's keyboard:
+//
+//   d-pad and left stick   the arrows (held: the keyboard's repeat)
+//   A  Space               B  n (no)              X  s (save, yes)
+//   Y  p (pause, resume)   Start  Enter           Back  Esc
+//   left shoulder  F1 (engine off)                right shoulder  F2 (engine on)
+//
+// The left stick steers whatever the buttons are bound to. The defaults are
+// the page's too (faces/kit/pad.h).
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +19,7 @@
 #include <string>
 
 #include "faces/kit/pad.h"
+#include "faces/sdl/sdl_bindings.h"
 
 namespace ostrel {
 
@@ -20,15 +30,18 @@ int SdlButtonOf(PadButton button);
 class Pads {
  public:
   ~Pads();
-  // Starts SDL's game controller support; false (and no controllers) without it.
-  bool Open();
+  // Starts SDL's game controller support with the buttons bound as
+  // `bindings` says; false (and no controllers) without it.
+  bool Open(const Bindings& bindings);
 
   // A button or direction going down or up: `source` tells one from another
-  // (for the key repeat), `key` is what the PC buffers for it.
+  // (for the key repeat), `control` is what it is bound to; or a controller
+  // unplugged (whatever it held is let go).
   struct Press {
     bool down = false;
     std::int64_t source = 0;
-    std::string key;
+    std::optional<Control> control;
+    bool unplugged = false;
   };
   // What an SDL event means for the controllers (plugging in and out is
   // handled here and means nothing for the game).
@@ -40,6 +53,7 @@ class Pads {
     PadStick stick;  // the direction the left stick holds
   };
   std::map<SDL_JoystickID, Pad> pads_;
+  Bindings bindings_;
   bool open_ = false;
 };
 

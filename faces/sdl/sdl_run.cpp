@@ -38,6 +38,7 @@ PortConfig StartSettings(const WindowOptions& o) {
   if (o.mute) c.mute = *o.mute;
   if (o.scaling) c.scaling = *o.scaling;
   if (o.focus_pause) c.focus_pause = *o.focus_pause;
+  if (o.crt_look) c.crt_look = *o.crt_look;
   return c;
 }
 
@@ -55,6 +56,7 @@ PortConfig ToRemember(const PortConfig& file, const PortConfig& start, const Por
   keep(out.fullscreen, start.fullscreen, end.fullscreen);
   keep(out.volume, start.volume, end.volume);
   keep(out.mute, start.mute, end.mute);
+  out.crt_look = start.crt_look;  // the look is the player's choice, from the command line too
   return out;
 }
 
@@ -111,6 +113,13 @@ std::span<const OptionRow<WindowOptions>> WindowOptionRows() {
          if (v != "on" && v != "off") Refuse("focus-pause", "'" + v + "' is neither on nor off");
          o.focus_pause = v == "on";
        }},
+      {"look", "sharp|crt", For::kWindow,
+       "how the picture looks: sharp (sharp pixels, the default) or crt\n"
+       "(scanlines and a soft glow); remembered for the next runs",
+       [](WindowOptions& o, const std::string& v) {
+         if (v != "sharp" && v != "crt") Refuse("look", "'" + v + "' is neither sharp nor crt");
+         o.crt_look = v == "crt";
+       }},
       {"record", "FILE", For::kWindow,
        "write the run's keys to FILE, a key script for --replay\n"
        "(or a headless run, which --video makes into a video)",
@@ -130,6 +139,7 @@ void PrepareWindow(WindowOptions& o) {
   o.config_path = PortConfigPath();
   std::vector<std::string> warnings;
   o.remembered = LoadPortConfig(o.config_path, warnings);
+  o.bindings = Bindings::Of(o.remembered.bindings, o.config_path, warnings);
   for (const std::string& w : warnings) std::fprintf(stderr, "ostrel: %s\n", w.c_str());
   if (o.replay) o.replay_script = LoadKeyScript(*o.replay, "recording");
 }
@@ -139,6 +149,7 @@ int RunWindow(WindowOptions& o, RunStart start) {
       start.time_of_day_s.value_or(o.replay_script.recording.time_of_day_s.value_or(LocalTimeOfDay()));
   SdlOptions s;
   s.settings = StartSettings(o);
+  s.bindings = o.bindings;
   s.icon = o.icon;
   s.icon_size = o.icon_size;
   if (o.replay) {

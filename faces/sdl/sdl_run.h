@@ -10,6 +10,7 @@
 
 #include "faces/kit/options.h"
 #include "faces/kit/run.h"
+#include "faces/sdl/sdl_bindings.h"
 #include "host/port_config.h"
 
 namespace ostrel {
@@ -22,6 +23,7 @@ struct WindowOptions {
   std::optional<bool> mute;
   std::optional<Scaling> scaling;
   std::optional<bool> focus_pause;
+  std::optional<bool> crt_look;  // --look crt (or sharp): remembered
   std::optional<std::filesystem::path> record;  // write the run's keys here
   std::optional<std::filesystem::path> replay;  // play back these recorded keys
   const std::uint32_t* icon = nullptr;          // the window's icon, icon_size square
@@ -29,6 +31,7 @@ struct WindowOptions {
   // Read by Prepare:
   std::filesystem::path config_path;  // where the settings are remembered
   PortConfig remembered;              // as the last run left them
+  Bindings bindings;                  // the keys and buttons as the remembered settings bind them
   LoadedScript replay_script;
 };
 
@@ -37,7 +40,8 @@ std::span<const OptionRow<WindowOptions>> WindowOptionRows();
 void CheckWindowOptions(const WindowOptions& o);
 
 // Before the game folder is made ready: reads the remembered settings (a
-// warning on stderr when they cannot be used), the recording to replay, and
+// warning on stderr when they cannot be used, and one for each binding line
+// that cannot be taken), the recording to replay, and
 // makes sure a recording can be written. Throws std::invalid_argument.
 void PrepareWindow(WindowOptions& o);
 // Opens the window and plays; writes the text dumps, the recording and the

@@ -9,6 +9,7 @@
 
 #include "pc/machine.h"
 #include "faces/kit/picture_area.h"
+#include "faces/sdl/sdl_x11.h"
 
 namespace ostrel {
 namespace {
@@ -42,16 +43,22 @@ bool DrawnByProcessor(SDL_Renderer* renderer) {
          driver.find("Software") != std::string::npos || driver.find("swrast") != std::string::npos;
 }
 
-// True when at least a corner of 64 x 64 of the rectangle lies on a display.
-bool OnSomeDisplay(int x, int y, int w, int h) {
+// The usable areas of the displays, the main one first.
+std::vector<DesktopRect> UsableAreas() {
+  std::vector<DesktopRect> areas;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect b;
-    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    const int cw = std::min(x + w, b.x + b.w) - std::max(x, b.x);
-    const int ch = std::min(y + h, b.y + b.h) - std::max(y, b.y);
-    if (cw >= 64 && ch >= 64) return true;
+    if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0) areas.push_back({b.x, b.y, b.w, b.h});
   }
-  return false;
+  return areas;
+}
+
+// The frame the window manager puts round the window (nothing without one,
+// or before it has said).
+SDL_Rect Borders(SDL_Window* window) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return SDL_Rect{};
+  return SDL_Rect{left, top, left + right, top + bottom};  // x, y: left, top; w, h: both sides
 }
 
 }  // namespace
@@ -78,6 +85,7 @@ bool Screen::UseSurface() {
 
 bool Screen::Open(const Plan& plan, std::string& error) {
   integer_scaling_ = plan.integer_scaling;
+  if (plan.crt_look) scale_ = &crt_;
   SDL_DisplayMode dm;
   if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
     display_period_ = std::chrono::microseconds(1000000 / dm.refresh_rate);
@@ -91,35 +99,38 @@ bool Screen::Open(const Plan& plan, std::string& error) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;
   }
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-  SDL_Rect usable;
-  if (plan.width <= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+  // The window goes where its frame stood, on the display that held it: a
+  // window manager puts the frame's corner at the place a hidden window is
+  // given, so the place remembered is the frame's, and the window opens
+  // exactly where it was closed.
+  const std::vector<DesktopRect> usable = UsableAreas();
+  DesktopRect wanted{plan.x.value_or(0), plan.y.value_or(0), w, h};
+  const bool placed = plan.x && plan.y;
+  const int display = placed ? DisplayOf(wanted, usable) : 0;
+  const DesktopRect area = display < static_cast<int>(usable.size()) ? usable[display] : DesktopRect{0, 0, w, h};
+  if (plan.width <= 0) {
     int px_w = 0, px_h = 0;
     SDL_GetWindowSizeInPixels(window_, &px_w, &px_h);
     const double scale = px_w > 0 ? static_cast<double>(px_w) / w : 1.0;
     const WindowSize first =
-        FirstWindowSize(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale));
-    w = static_cast<int>(std::lround(first.w / scale));
-    h = static_cast<int>(std::lround(first.h / scale));
-    SDL_SetWindowSize(window_, w, h);
-  } else if (plan.width > 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 &&
-             usable.h > 0 && (w > usable.w || h > usable.h)) {
+        FirstWindowSize(static_cast<int>(area.w * scale), static_cast<int>(area.h * scale));
+    wanted.w = static_cast<int>(std::lround(first.w / scale));
+    wanted.h = static_cast<int>(std::lround(first.h / scale));
+  }
+  if (!placed) {
+    wanted.x = area.x + (area.w - wanted.w) / 2;
+    wanted.y = area.y + (area.h - wanted.h) / 2;
+  }
+  const DesktopRect where = PlaceWindow(wanted, usable);
+  if (plan.width > 0 && (where.w != wanted.w || where.h != wanted.h)) {
     // A size asked for that the screen cannot hold: the largest window of the
     // same shape that it can.
-    const double fit = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
-    const int fit_w = std::max(1, static_cast<int>(w * fit)), fit_h = std::max(1, static_cast<int>(h * fit));
-    std::fprintf(stderr,
-                 "ostrel: a window of %dx%d does not fit on the screen (%dx%d): opening it at %dx%d\n", w, h,
-                 usable.w, usable.h, fit_w, fit_h);
-    w = fit_w;
-    h = fit_h;
-    SDL_SetWindowSize(window_, w, h);
+    const DesktopRect& home = usable[static_cast<std::size_t>(DisplayOf(wanted, usable))];
+    std::fprintf(stderr, "ostrel: a window of %dx%d does not fit on the screen (%dx%d): opening it at %dx%d\n",
+                 wanted.w, wanted.h, home.w, home.h, where.w, where.h);
   }
-  if (plan.x && plan.y && OnSomeDisplay(*plan.x, *plan.y, w, h))
-    SDL_SetWindowPosition(window_, *plan.x, *plan.y);
-  else
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  SDL_SetWindowSize(window_, where.w, where.h);
+  SDL_SetWindowPosition(window_, where.x, where.y);
   // The way of drawing that costs least: a renderer the player asked for
   // (SDL_RENDER_DRIVER); a graphics card's renderer, synchronised with the
   // display; else the window's own pixels.
@@ -146,7 +157,7 @@ bool Screen::Open(const Plan& plan, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  windowed_ = Where();
+  windowed_ = Placement{where.w, where.h, where.x, where.y, false};
   if (plan.fullscreen) ToggleFullscreen();
   SDL_ShowWindow(window_);
   last_present_ = Steady::now() - display_period_;
@@ -154,21 +165,71 @@ bool Screen::Open(const Plan& plan, std::string& error) {
 }
 
 void Screen::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!full) windowed_ = Where();
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   MarkDirty();
+  if (filled_by_hand_) {
+    filled_by_hand_ = false;
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    return;
+  }
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full && Ordinary()) windowed_ = Current();
+  if (!full && !WindowManagerRuns(window_)) {
+    // Nobody to fill the screen with it: the window covers its display itself.
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) != 0) return;
+    filled_by_hand_ = true;
+    SDL_SetWindowPosition(window_, b.x, b.y);
+    SDL_SetWindowSize(window_, b.w, b.h);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-Screen::Placement Screen::Where() const {
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    Placement p = windowed_;
-    p.fullscreen = true;
-    return p;
-  }
+Screen::Placement Screen::Current() const {
   Placement p;
   SDL_GetWindowSize(window_, &p.width, &p.height);
   SDL_GetWindowPosition(window_, &p.x, &p.y);
+  const SDL_Rect frame = Borders(window_);
+  p.x -= frame.x;
+  p.y -= frame.y;
+  return p;
+}
+
+bool Screen::Ordinary() const {
+  if (filled_by_hand_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                                          SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0)
+    return false;
+  const Placement p = Current();
+  const SDL_Rect frame = Borders(window_);
+  for (const DesktopRect& d : UsableAreas())
+    if (p.x <= d.x && p.y <= d.y && p.x + p.width + frame.w >= d.x + d.w && p.y + p.height + frame.h >= d.y + d.h)
+      return false;
+  return true;
+}
+
+void Screen::WindowChanged() {
+  MarkDirty();
+  const SDL_Rect frame = Borders(window_);
+  if (!frame_seen_ && (frame.w > 0 || frame.h > 0)) {
+    // The window manager has just said how large its frame is, which it could
+    // not say before the window was shown: a frame that reaches past the
+    // display's usable area is moved back onto it.
+    frame_seen_ = true;
+    if (Ordinary()) {
+      const Placement p = Current();
+      const std::vector<DesktopRect> usable = UsableAreas();
+      const DesktopRect outer{p.x, p.y, p.width + frame.w, p.height + frame.h};
+      const DesktopRect inside = PlaceWindow(outer, usable);
+      if (inside.x != outer.x || inside.y != outer.y) SDL_SetWindowPosition(window_, inside.x + frame.x, inside.y + frame.y);
+    }
+  }
+  if (Ordinary()) windowed_ = Current();
+}
+
+Screen::Placement Screen::Where() const {
+  Placement p = Ordinary() ? Current() : windowed_;
+  p.fullscreen = filled_by_hand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   return p;
 }
 
@@ -217,22 +278,22 @@ void Screen::Draw(const Machine& m, bool take_new) {
   const std::vector<ShownPicture::Band>& changed = take_new ? shown_.Update(m, whole_window) : kNothingNew;
   const bool whole = take_new ? shown_.was_whole() : whole_window;
   const int w = shown_.width(), h = shown_.height();
-  if (out_w != out_w_ || out_h != out_h_ || w != scale_.src_w() || h != scale_.src_h()) {
+  if (out_w != out_w_ || out_h != out_h_ || w != scale_->src_w() || h != scale_->src_h()) {
     out_w_ = out_w;
     out_h_ = out_h;
     // Every mode fills the same 4:3 picture area, with black bars around it;
     // with integer scaling, whole multiples of the machine's pixels only.
     const PictureArea a = integer_scaling_ ? IntegerArea(out_w, out_h, w, h) : FitArea(out_w, out_h);
     area_ = SDL_Rect{a.x, a.y, a.w, a.h};
-    scale_.Configure(w, h, a.w, a.h);
+    scale_->Configure(w, h, a.w, a.h);
   }
   // The bands of output rows that show the rows of the machine's picture
   // that changed; bands that touch once enlarged become one.
   std::vector<SDL_Rect> bands;
   for (const ShownPicture::Band& c : changed) {
     int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
-    scale_.OutputRowsOf(c.y0, c.y1 - 1, y0, y1);
-    scale_.OutputColumnsOf(c.x0, c.x1 - 1, x0, x1);
+    scale_->OutputRowsOf(c.y0, c.y1 - 1, y0, y1);
+    scale_->OutputColumnsOf(c.x0, c.x1 - 1, x0, x1);
     if (y1 <= y0 || x1 <= x0) continue;
     if (!bands.empty() && y0 <= bands.back().y + bands.back().h) {
       SDL_Rect& last = bands.back();
@@ -254,7 +315,7 @@ void Screen::Draw(const Machine& m, bool take_new) {
     if (whole)
       for (int y = 0; y < out_h; ++y) std::fill_n(pixels + y * pitch, out_w, 0u);
     for (SDL_Rect& band : bands) {
-      scale_.Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w,
+      scale_->Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w,
                    pixels + area_.y * pitch + area_.x, pitch);
       band.x += area_.x;
       band.y += area_.y;
@@ -278,7 +339,7 @@ void Screen::Draw(const Machine& m, bool take_new) {
     bands.assign(1, SDL_Rect{0, 0, area_.w, area_.h});
   }
   for (const SDL_Rect& band : bands) {
-    scale_.Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
+    scale_->Scale(shown_.pixels(), band.y, band.y + band.h, band.x, band.x + band.w, scaled_.data(), area_.w);
     SDL_UpdateTexture(texture_, &band, &scaled_[static_cast<std::size_t>(band.y) * area_.w + band.x],
                       area_.w * 4);
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "faces/kit/crt_scale.h"
 #include "faces/kit/sharp_scale.h"
 #include "faces/kit/shown_picture.h"
 
@@ -26,16 +27,21 @@ class Screen {
   using Steady = std::chrono::steady_clock;
 
   // How the window opens: its size in the desktop's units (0: the largest
-  // comfortable 4:3 size, or 3/4 of the width for the height), its place
-  // (unset, or off every screen: centred), and how the picture fills it.
+  // comfortable 4:3 size, or 3/4 of the width for the height), the place of
+  // its frame's top-left corner (unset: centred; moved onto the display that
+  // held it, or the main one, when it would not lie wholly on a screen), and
+  // how the picture fills it.
   struct Plan {
     int width = 0, height = 0;
     std::optional<int> x, y;
     bool fullscreen = false;
     bool integer_scaling = false;
+    bool crt_look = false;  // scanlines and a soft glow, in place of sharp pixels
   };
-  // Where the window stands as the game ends: its size and place out of
-  // fullscreen (the last ones it had there), and whether it fills the screen.
+  // Where the window stands as the game ends: the size of its inside and the
+  // place of its frame as the player last had them in an ordinary window
+  // (not filling the screen, maximised or covering a whole display), and
+  // whether it fills the screen.
   struct Placement {
     int width = 0, height = 0, x = 0, y = 0;
     bool fullscreen = false;
@@ -49,8 +55,12 @@ class Screen {
   void ToggleFullscreen();
   Placement Where() const;
 
-  // The window changed (shown, resized, exposed): the next present redraws it whole.
+  // The window changed (shown, resized, exposed): the next present redraws it
+  // whole.
   void MarkDirty() { dirty_window_ = true; }
+  // The window was moved, resized, shown or exposed: redrawn whole, and its
+  // place noted when it is an ordinary window.
+  void WindowChanged();
   // Shows the machine's screen if it or the window changed. `whole`: the
   // screen holds a whole frame (faces/kit/whole_frames.h); while it does not,
   // nothing is taken from it, and only a window that must be drawn again is,
@@ -60,8 +70,15 @@ class Screen {
   void PresentIfDue(const Machine& m, bool whole = true);
   // How long until a present that is waiting may happen (a day when none waits).
   Duration UntilPresent(const Machine& m, bool whole = true) const;
+  // The display's period: presents come no closer together.
+  Duration display_period() const { return display_period_; }
 
  private:
+  // The window's size and its frame's place as they are now.
+  Placement Current() const;
+  // An ordinary window: not filling the screen, maximised, minimised or
+  // covering a whole display.
+  bool Ordinary() const;
   bool UseRenderer(bool accelerated);
   bool UseSurface();
   // Draws the window: with what changed on the machine's screen (`take_new`),
@@ -76,8 +93,12 @@ class Screen {
   int texture_w_ = 0, texture_h_ = 0;
 
   bool integer_scaling_ = false;
-  Placement windowed_;  // the window's size and place out of fullscreen
-  SharpScale scale_;
+  Placement windowed_;        // the window's size and place as an ordinary window
+  bool filled_by_hand_ = false;  // no window manager: the window itself covers the display
+  bool frame_seen_ = false;      // the window manager has said how large its frame is
+  SharpScale sharp_;
+  CrtScale crt_;
+  PictureScale* scale_ = &sharp_;  // the look the picture is drawn in
   int out_w_ = 0, out_h_ = 0;                 // the window's size in pixels
   SDL_Rect area_{};                           // the 4:3 picture area within it
   ShownPicture shown_;                        // the machine's picture as last shown

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace ostrel {
 namespace {
@@ -11,6 +17,37 @@ namespace {
 constexpr int kAudioRate = SpeakerSamples::kRate;
 constexpr int kAudioBufferSamples = SpeakerSamples::kBufferSamples;
 
+// The sound libraries SDL goes through (ALSA above all) write a line to
+// standard error for every device they look for and do not find: while the
+// device is sought, what they write goes nowhere, and the game says in one
+// line of its own what came of it.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) return;
+    saved_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved_ >= 0) dup2(nowhere, 2);
+    close(nowhere);
+#endif
+  }
+  ~QuietStandardError() {
+#if defined(__unix__)
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+#endif
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 Speaker::~Speaker() {
@@ -19,6 +56,7 @@ Speaker::~Speaker() {
 
 bool Speaker::Open(double volume) {
   samples_.SetVolume(volume);
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = kAudioRate;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` of the normal build staged into a
-# temporary DESTDIR, its desktop entry, metainfo and manual page checked with
-# the distribution's own validators, and the staged game played headless from
+# temporary DESTDIR, its desktop entry, metainfo and manual pages checked with
+# the distribution's own validators, its shell completion tried, and the staged game played headless from
 # another folder with a fresh per-user folder, twice (the second start keeps
 # the player's settings and saved game).
 set -euo pipefail
@@ -16,7 +16,8 @@ DESTDIR="$stage" cmake --install build --prefix /usr >"$work/install.log" || { c
 usr="$stage/usr"
 for f in bin/ostrel share/ostrel/razzo.grh share/ostrel/razzo.mtx share/ostrel/proce.tip \
          share/applications/ostrel.desktop share/metainfo/org.ostrel.ostrel.metainfo.xml \
-         share/man/man6/ostrel.6.gz share/man/it/man6/ostrel.6.gz share/doc/ostrel/README.md share/doc/ostrel/LICENSE \
+         share/man/man6/ostrel.6.gz share/man/it/man6/ostrel.6.gz share/man/man5/ostrel.conf.5.gz \
+         share/bash-completion/completions/ostrel share/doc/ostrel/README.md share/doc/ostrel/LICENSE \
          share/doc/ostrel/copyright share/doc/ostrel/docs/screens/menu.png; do
   [ -s "$usr/$f" ] || fail "the install lacks $f"
 done
@@ -39,6 +40,14 @@ grep -q "EXIT STATUS" "$work/man.txt" || fail "the manual page does not render"
 warnings="$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$usr/share/man/it/man6/ostrel.6.gz" 2>&1 >"$work/man.it.txt")"
 [ -z "$warnings" ] || fail "the Italian manual page has warnings: $warnings"
 grep -q "STATO D'USCITA" "$work/man.it.txt" || fail "the Italian manual page does not render"
+warnings="$(MANWIDTH=80 man --warnings -l "$usr/share/man/man5/ostrel.conf.5.gz" 2>&1 >"$work/man5.txt")"
+[ -z "$warnings" ] || fail "the settings file's manual page has warnings: $warnings"
+grep -q "BINDINGS" "$work/man5.txt" || fail "the settings file's manual page does not render"
+# The shell's completion, installed, completes the installed game's options.
+bash -c 'source /usr/share/bash-completion/bash_completion && source "$1" &&
+         COMP_WORDS=("$2" --lo) COMP_CWORD=1 COMP_LINE="$2 --lo" COMP_POINT=${#COMP_LINE} && _ostrel &&
+         [ "${COMPREPLY[*]}" = --look ]' _ "$usr/share/bash-completion/completions/ostrel" "$usr/bin/ostrel" ||
+  fail "the installed completion does not complete --lo to --look"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
 [ "$("$usr/bin/ostrel" --version)" = "ostrel $version" ] || fail "--version does not say ostrel $version"

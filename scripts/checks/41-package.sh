@@ -39,7 +39,8 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' > "$work/contents"
 for f in /usr/games/ostrel /usr/share/games/ostrel/razzo.grh /usr/share/games/ostrel/confil.dt \
          /usr/share/applications/ostrel.desktop /usr/share/metainfo/org.ostrel.ostrel.metainfo.xml \
          /usr/share/icons/hicolor/256x256/apps/ostrel.png /usr/share/icons/hicolor/16x16/apps/ostrel.png \
-         /usr/share/man/man6/ostrel.6.gz /usr/share/man/it/man6/ostrel.6.gz /usr/share/doc/ostrel/copyright \
+         /usr/share/man/man6/ostrel.6.gz /usr/share/man/it/man6/ostrel.6.gz /usr/share/man/man5/ostrel.conf.5.gz \
+         /usr/share/bash-completion/completions/ostrel /usr/share/doc/ostrel/copyright \
          /usr/share/doc/ostrel/changelog.gz; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done

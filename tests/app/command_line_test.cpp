@@ -75,6 +75,8 @@ TEST(CommandLine, RefusalsNameTheOptionAndTheReason) {
       {{"--headless", "--text-dump", "-2:f.txt"}, "--text-dump: time '-2' is negative"},
       {{"--headless", "--text-dump", "3:"}, "expected TIME:FILE"},
       {{"--time-of-day", "24:00:00"}, "not a time of day"},
+      {{"--time-of-day", "10:60:00"}, "not a time of day"},
+      {{"--time-of-day", "10:59:60"}, "not a time of day"},
       {{"--time-of-day", "86400"}, "not a time of day"},
       {{"--language", "xx"}, "--language: 'xx' is not a language the game speaks (it"},
       {{"--language", "en_GB"}, "'en_GB' is not a language the game speaks"},

@@ -66,7 +66,7 @@ TEST(Probes, WhatTheRocketFeels) {
   };
   for (int j : {0, -250, 262}) {
     for (const Case& c : cases) {
-      RoundRig t(3);
+      RoundRig t(3, "", RoundRig::Folder::kEmpty);  // the probes judge pixels alone
       Round& r = t.round();
       r.J = static_cast<std::int16_t>(j);
       r.RZ = c.rz;
@@ -82,7 +82,7 @@ TEST(Probes, WhatTheRocketFeels) {
 
 TEST(Probes, ProbeWordsOfSinglePixels) {
   for (int colour = 0; colour < 16; ++colour) {
-    RoundRig t(3);
+    RoundRig t(3, "", RoundRig::Folder::kEmpty);
     t.m().SetPixelForTest(300, 85, colour);
     t.m().GetImage(300, 85, 300, 85, t.round().CON8);
     const std::int16_t p = ProbeWord(t.round().CON8);

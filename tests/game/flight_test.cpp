@@ -245,6 +245,25 @@ TEST(Flight, GaugeCellsGivenBackNeverLeaveTheScreen) {
   EXPECT_EQ(rig.m().Foreground(), 10);
 }
 
+TEST(FlightInARound, AResumedRoundShowsEveryUsedCellOfItsSavedGame) {
+  struct Case {
+    const char* carb;
+    int last_row;  // the lowest "▒" in column 2
+  };
+  for (const Case c : {Case{"3", 7}, Case{"7", 11}, Case{"8", 12}, Case{"16", 20}, Case{"17", 20}}) {
+    Rig rig;
+    rig.Write("salva.dt", SavedGameFixture({{"CARB", c.carb}}));
+    auto run = PlayRound(rig, "", 0.3, ResumedRound(3));
+    ASSERT_EQ(run->error, "") << c.carb;
+    const Machine& m = run->m();
+    int last = 0;
+    for (int row = 5; row <= 24; ++row)
+      if (m.Cell(row, 2).ch == 177) last = row;
+    EXPECT_EQ(last, c.last_row) << c.carb << " cells used";
+    EXPECT_EQ(m.Cell(13, 2).ch, c.last_row >= 13 ? 177 : 'C') << c.carb;
+  }
+}
+
 TEST(FlightInARound, PauseWaitsAndEscEndingItAsksAtOnce) {
   Rig rig;
   rig.Write("salva.dt", SavedGameFixture());
@@ -267,13 +286,18 @@ TEST(FlightInARound, PauseWaitsAndEscEndingItAsksAtOnce) {
   EXPECT_EQ(*run->end, RoundEnd::kPlayOn);
 }
 
-TEST(FlightInARound, EnterAfterTheLastSchemeGivesTheFirst) {
-  Rig rig;
-  rig.Write("salva.dt", SavedGameFixture());
-  rig.Write("masche.tip", "3,11,1,5\r\n");
-  auto run = PlayRound(rig, "0.5 Enter\n", 1.5, ResumedRound(3));
-  ASSERT_EQ(run->error, "");
-  EXPECT_EQ(rig.Read("masche.tip"), "7,15,8,1\r\n");
+TEST(FlightInARound, EnterStepsThroughTheFiveSchemesAndBackToTheFirst) {
+  // Each scheme's colours (fill, light, dark) as masche.tip keeps them, with its number.
+  const char* const after[] = {"9,11,1,2\r\n", "6,14,4,3\r\n", "4,12,8,4\r\n", "5,13,4,5\r\n",
+                               "7,15,8,1\r\n"};
+  for (int scheme = 1; scheme <= 5; ++scheme) {
+    Rig rig;
+    rig.Write("salva.dt", SavedGameFixture());
+    rig.Write("masche.tip", "3,11,1," + std::to_string(scheme) + "\r\n");
+    auto run = PlayRound(rig, "0.5 Enter\n", 1.5, ResumedRound(3));
+    ASSERT_EQ(run->error, "") << scheme;
+    EXPECT_EQ(rig.Read("masche.tip"), after[scheme - 1]) << "Enter on scheme " << scheme;
+  }
 }
 
 TEST(FlightInARound, SpeedOnThePanelAfterTheLaunch) {

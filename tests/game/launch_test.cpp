@@ -1,6 +1,7 @@
 // A new round: the set-up, the panel and the lift-off; and in the whole program,
 // from the first screens through the launch and back to the menu.
 #include "game/launch.h"
+#include "game/setup.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,22 @@ TEST(Launch, CloudsKeepTheirSpacingAndThePlacementAlwaysEnds) {
         for (int v = 1; v < t; ++v) ASSERT_GE(std::abs(r.RINU[t] - r.RINU[v]), c.spacing) << c.count;
       }
     }
+  }
+}
+
+TEST(Launch, ANewRoundsCellsAndSpacingFollowItsObstacles) {
+  struct Case {
+    std::int16_t count;
+    int cell_fuel;  // what a fuel cell holds
+    int spacing;    // least distance between obstacles, pixels
+  };
+  for (const Case c : {Case{3, 13400, 95}, Case{4, 13400, 95}, Case{5, 13850, 60}}) {
+    Rig rig;
+    SharedSettings s = NewRound(c.count);
+    Round r(rig.m(), s);
+    SetUpRound(r);
+    EXPECT_EQ(13000 + r.EXTRA, c.cell_fuel) << c.count << " obstacles";
+    EXPECT_EQ(r.MAG, c.spacing) << c.count << " obstacles";
   }
 }
 

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "ui/picture.h"
@@ -42,7 +44,11 @@ TEST(PictureCache, AChangedFileIsDrawnAsItNowIs) {
     std::function<void(Rig&, const fs::path&)> change;
     int colour;           // drawn after the change
     const char* message;  // or the stop it gives
+    // What the file is before its first read (a picture of colour 14 in the folder when unset).
+    std::function<void(Rig&, const fs::path&)> prepare = nullptr;
   };
+  // A place beside the game folder, as another folder of the player's.
+  auto beside = [](Rig& rig, const char* what) { return fs::path(rig.dir().string() + what); };
   const Case cases[] = {
       {"rewritten in place", [](Rig& rig, const fs::path&) { rig.Write("bar.grh", Bar(12)); }, 12, nullptr},
       {"rewritten with its old times put back",
@@ -70,14 +76,56 @@ TEST(PictureCache, AChangedFileIsDrawnAsItNowIs) {
        "Bad file mode"},
       {"no longer a picture", [](Rig& rig, const fs::path&) { rig.Write("bar.grh", "hello"); }, 0,
        "Bad file mode"},
+      {"rewritten by another thread",
+       [](Rig& rig, const fs::path&) { std::thread([&] { rig.Write("bar.grh", Bar(12)); }).join(); }, 12,
+       nullptr},
+      {"rewritten at once after its first read",
+       [](Rig& rig, const fs::path&) { rig.Write("bar.grh", Bar(12)); }, 12, nullptr,
+       [](Rig& rig, const fs::path&) { rig.Write("bar.grh", Bar(14)); }},
+      {"rewritten through another name of it, in another folder",
+       [&](Rig& rig, const fs::path&) { testing::WriteFile(beside(rig, "-link.grh"), Bar(11)); },
+       11, nullptr,
+       [&](Rig& rig, const fs::path& p) {
+         rig.Write("bar.grh", Bar(14));
+         Age(p);
+         fs::create_hard_link(p, beside(rig, "-link.grh"));
+         Age(p);
+       }},
+      {"a symbolic link whose target is rewritten",
+       [&](Rig& rig, const fs::path&) { testing::WriteFile(beside(rig, "-target.grh"), Bar(13)); },
+       13, nullptr,
+       [&](Rig& rig, const fs::path& p) {
+         testing::WriteFile(beside(rig, "-target.grh"), Bar(14));
+         Age(beside(rig, "-target.grh"));
+         fs::create_symlink(beside(rig, "-target.grh"), p);
+       }},
+      {"its folder moved away and another put in its place",
+       [&](Rig& rig, const fs::path& p) {
+         fs::rename(rig.dir(), beside(rig, "-away"));
+         fs::create_directory(rig.dir());
+         rig.Write("bar.grh", Bar(13));
+         Age(p);
+       },
+       13, nullptr},
   };
   for (const Case& c : cases) {
     Rig rig(false);
     Machine& m = rig.m();
     m.SetScreenMode(8);
     const fs::path p = rig.dir() / "bar.grh";
-    rig.Write("bar.grh", Bar(14));
-    Age(p);
+    try {
+      if (c.prepare) {
+        c.prepare(rig, p);
+      } else {
+        rig.Write("bar.grh", Bar(14));
+        Age(p);
+      }
+    } catch (const fs::filesystem_error& e) {
+      // A system without symbolic links (Windows as wine gives it) has no such case.
+      if (e.code() != std::errc::function_not_supported && e.code() != std::errc::operation_not_supported) throw;
+      std::printf("[ skipped ] %s: %s\n", c.what, e.what());
+      continue;
+    }
     for (int i = 0; i < 2; ++i) VISGRAF(m, 10, 10, 20, 1, "bar.grh");  // read, then drawn from memory
     EXPECT_EQ(m.Pixel(17, 10), 14) << c.what;
     c.change(rig, p);
@@ -88,6 +136,7 @@ TEST(PictureCache, AChangedFileIsDrawnAsItNowIs) {
       EXPECT_EQ(m.Pixel(20, 10), c.colour) << c.what;
       EXPECT_EQ(m.Pixel(27, 10), c.colour) << c.what;
     }
+    for (const char* other : {"-target.grh", "-link.grh", "-away"}) fs::remove_all(beside(rig, other));
   }
 }
 

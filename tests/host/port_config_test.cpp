@@ -44,6 +44,13 @@ TEST(PortConfig, ABadLineIsSkippedWithAWarningAndTheOthersKeepTheirValues) {
   EXPECT_TRUE(c.fullscreen && c.mute && !c.focus_pause);
   EXPECT_EQ(c.language, "pt_BR.UTF-8") << "kept as written, though the game may not speak it";
   EXPECT_EQ(Parse("", warnings), PortConfig{});
+  // The look, and the bindings, which the window reads itself: every one of
+  // them, whatever it says, by its line.
+  c = Parse("look=crt\nkey.up = w\n# mine\nbutton.space=x\nkey.nonsense=?\n", warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  EXPECT_TRUE(c.crt_look);
+  EXPECT_EQ(c.bindings, (std::vector<SettingLine>{{2, "key.up", "w"}, {4, "button.space", "x"},
+                                                  {5, "key.nonsense", "?"}}));
 
   // Each bad line on line 2, between two good ones.
   const struct {
@@ -64,6 +71,7 @@ TEST(PortConfig, ABadLineIsSkippedWithAWarningAndTheOthersKeepTheirValues) {
       {"window_x=40000", "bad value '40000' for window_x"},
       {"language=", "bad value '' for language"},
       {"language=en us", "bad value 'en us' for language"},
+      {"look=tv", "bad value 'tv' for look"},
   };
   for (const auto& k : kBad) {
     c = Parse("volume=70\n" + std::string(k.line) + "\nscaling=integer\n", warnings);
@@ -108,7 +116,8 @@ TEST(PortConfig, TheFileChangesOnlyWhereASettingChanged) {
   EXPECT_FALSE(fs::exists(killed));
 
   // The player's own file: every line stays but the changed setting's.
-  const std::string mine = "# mine\r\n\r\nsparkle=3\r\nvolume = 60\r\nmute=yes\r\nscaling=integer\r\n";
+  const std::string mine =
+      "# mine\r\n\r\nsparkle=3\r\nvolume = 60\r\nmute=yes\r\nscaling=integer\r\nkey.left=a\r\n";
   WriteFile(path, mine);
   const PortConfig loaded = LoadPortConfig(path, warnings);
   EXPECT_EQ(warnings,
@@ -125,8 +134,10 @@ TEST(PortConfig, TheFileChangesOnlyWhereASettingChanged) {
   PortConfig louder = loaded;
   louder.volume = 40;
   louder.mute = true;  // the bad line gives way to the new value
+  louder.crt_look = true;
   ASSERT_TRUE(SavePortConfig(path, loaded, louder, error)) << error;
-  EXPECT_EQ(ReadFile(path), "# mine\r\n\r\nsparkle=3\r\nvolume=40\r\nmute=1\r\nscaling=integer\r\n");
+  EXPECT_EQ(ReadFile(path),
+            "# mine\r\n\r\nsparkle=3\r\nvolume=40\r\nmute=1\r\nscaling=integer\r\nkey.left=a\r\nlook=crt\r\n");
   EXPECT_EQ(LoadPortConfig(path, warnings), louder);
   EXPECT_EQ(warnings, std::vector<std::string>{});
 }

@@ -57,6 +57,29 @@ TEST(PictureArea, TheFirstWindowIsTheLargestComfortableFourToThree) {
   }
 }
 
+TEST(PictureArea, AWindowOpensWhollyOnTheDisplayThatHeldItElseOnTheMainOne) {
+  // Two displays side by side, the right one lower and with a panel at its top.
+  const DesktopRect kTwo[] = {{0, 0, 1920, 1080}, {1920, 200, 1280, 994}};
+  const struct {
+    DesktopRect wanted, placed;
+  } kCases[] = {
+      {{100, 80, 960, 720}, {100, 80, 960, 720}},       // where it was: left alone
+      {{1300, 300, 960, 720}, {960, 300, 960, 720}},    // mostly on the left one: pulled back inside it
+      {{1800, 300, 960, 720}, {1920, 300, 960, 720}},   // mostly on the right one: into that one
+      {{2500, 900, 960, 720}, {2240, 474, 960, 720}},   // off its bottom right corner
+      {{9000, 9000, 960, 720}, {960, 360, 960, 720}},   // on no display any more: the main one
+      {{-5000, -40, 640, 480}, {0, 0, 640, 480}},
+      {{2000, 0, 1600, 1200}, {1920, 200, 1280, 960}},  // larger than that display: the same shape, smaller
+  };
+  for (const auto& k : kCases) {
+    const DesktopRect r = PlaceWindow(k.wanted, kTwo);
+    EXPECT_EQ(r, k.placed) << k.wanted.x << "," << k.wanted.y << " " << k.wanted.w << "x" << k.wanted.h << " gave "
+                           << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+  EXPECT_EQ(DisplayOf({1800, 300, 960, 720}, kTwo), 1);
+  EXPECT_EQ(DisplayOf({9000, 9000, 960, 720}, kTwo), 0);
+}
+
 TEST(Screenshot, TheGameScreenIsShownAtItsFourToThreeLookWithoutBlending) {
   testing::Rig rig(false);
   Machine& m = rig.m();

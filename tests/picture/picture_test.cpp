@@ -95,6 +95,14 @@ TEST(Picture, ErrorStopsAndTheirOrder) {
       {"a place beyond the 16-bit numbers", Grh(image), 14, 1, 40000, msg::kOverflow},
       {"a buffer beyond the 16-bit numbers", Grh(image), 40000, 1, 0, msg::kSubscriptOutOfRange},
   };
+  {
+    // The picture cache's notices of file changes come through one lasting
+    // descriptor, opened at the first draw of the run.
+    Rig rig(false);
+    rig.m().SetScreenMode(8);
+    rig.Write("p.grh", Grh(image));
+    VISGRAF(rig.m(), 0, 10, 14, 1, "p.grh");
+  }
   for (const Case& c : cases) {
     Rig rig(false);
     Machine& m = rig.m();

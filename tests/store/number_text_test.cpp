@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ostrel {
 namespace {
 
@@ -18,11 +20,13 @@ TEST(NumberText, FloatsAsTheDataFilesWriteThem) {
                         {-550.0f, "-550"},     {25000.0f, "25000"},
                         {0.95f, ".95"},        {9999999.0f, "9999999"},
                         {1.0e7f, "1E+07"},     {0.0000001f, ".0000001"},
-                        {1.0e-8f, "1E-08"},    {1.5e-30f, "1.5E-30"}};
+                        {1.0e-8f, "1E-08"},    {1.5e-30f, "1.5E-30"},
+                        // An eighth digit of exactly 5 goes away from zero.
+                        {12345675.0f, "1.234568E+07"}, {-12345665.0f, "-1.234567E+07"}};
   for (const auto& c : cases) {
     EXPECT_EQ(FloatText(c.value), c.text) << c.value;
     // Seven digits give the float back, but for values that need eight.
-    if (c.value != 12345678.0f) {
+    if (std::fabs(c.value) < 1e7f) {
       EXPECT_EQ(static_cast<float>(NumberValue(c.text)), c.value) << c.text;
     }
   }

@@ -172,7 +172,13 @@ TEST(SavedGame, ReadingErrorsStopTheProgram) {
   const std::string tables_short = good_line + "1\r\n2\r\n";
   std::string overflowing = good_line;
   overflowing.replace(overflowing.find(",3,"), 3, ",40000,");
+  // The DOS end-of-file mark ends the file where it stands, whatever follows.
+  std::string tables;
+  for (int i = 0; i < 27; ++i) tables += "0\r\n";
+  std::string marked = good_line + tables;
+  marked.insert(marked.find(",4,"), "\x1A");
   const Case cases[] = {{"missing", nullptr, "File not found"},
+                        {"an end-of-file mark in the first line", marked.c_str(), "Input past end of file"},
                         {"tables cut short", tables_short.c_str(), "Input past end of file"},
                         {"first line cut short", "1,2,3\r\n", "Input past end of file"},
                         {"integer beyond 16 bits", overflowing.c_str(), "Overflow"}};

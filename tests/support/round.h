@@ -293,8 +293,12 @@ inline std::unique_ptr<Round> CruisingRound(Machine& m, SharedSettings& s) {
 }
 
 // A round on a headless game screen, for trying single steps of a flight.
+// Its game folder holds the shipped files, or nothing at all for steps that
+// judge only pixels on the screen.
 struct RoundRig {
-  explicit RoundRig(int obstacles = 3, std::string_view keys = "") {
+  enum class Folder { kShipped, kEmpty };
+  explicit RoundRig(int obstacles = 3, std::string_view keys = "", Folder folder = Folder::kShipped)
+      : rig(folder == Folder::kShipped) {
     if (!keys.empty()) rig.Keys(keys, 600);
     settings.MAX = static_cast<std::int16_t>(obstacles);
     rig.m().SetScreenMode(8);

@@ -15,8 +15,9 @@ usage: browser_test.py SITE_DIR OSTREL_BINARY WORK_DIR
    shows its first screen within a second, makes no sound before the first
    key, idles on the menu without burning the processor, and once a round is
    under way its sound worklet is running and plays the engine's tones (made
-   by speaker.wasm). A broken key script in the page's address is reported
-   on the page.
+   by speaker.wasm). The look's control switches to the CRT look, which a
+   reload keeps. A broken key script in the page's address is reported on
+   the page.
 4. The page's language: in a browser that prefers German, then British
    English, the page and the game speak English (the canvas equals the
    headless face's with --language en); the selector brings the page back in
@@ -140,6 +141,25 @@ def main():
         errors = [e for e in b.driver.get_log("browser") if e["level"] == "SEVERE"]
         check(not errors, "no errors in the page's console, no missing file (the icon's neither)" +
               ("".join("\n  " + e["message"] for e in errors)))
+
+        # ---- the look: the page's control, remembered across a reload ----
+        b.driver.find_element("id", "look").click()
+        check(b.run("return document.body.classList.contains('crt') && "
+                                    "localStorage.getItem('ostrel.look')") == "crt",
+              "the look's control switches the page to the CRT look, and the page remembers it")
+        b.driver.refresh()
+        b.wait_for("return ostrel.page.firstFrameMs", "its first screen after the reload")
+        crt = b.run(
+            "const s = document.getElementById('scanlines').getBoundingClientRect(),"
+            " c = document.getElementById('screen').getBoundingClientRect();"
+            "return [document.body.classList.contains('crt'), document.getElementById('look').textContent =="
+            " OSTREL_TEXTS[document.documentElement.lang]['page.look_crt'],"
+            " getComputedStyle(document.getElementById('scanlines')).getPropertyValue('--lines').trim() =="
+            " String(document.getElementById('screen').height),"
+            " Math.abs(s.left - c.left) + Math.abs(s.top - c.top) + Math.abs(s.width - c.width) < 1]")
+        check(crt == [True, True, True, True],
+              "after a reload the page is in the CRT look, a scanline for each of the screen's lines over the "
+              "picture (%r)" % crt)
 
         # ---- a broken key script in the address is said, not played ----
         b.driver.get(url + "?keys=3%20NoSuchKey")

@@ -1,7 +1,9 @@
 // A journey played by game controller buttons alone, in the real window: a
 // virtual controller (SDL's own) is plugged in, pressed on a schedule from a
-// second thread, unplugged and plugged in again on the way. The program runs
-// as the real one does; its recorded keys and its files tell what it got.
+// second thread, unplugged and plugged in again on the way, with A and Y
+// swapped by the settings file's bindings (button.space=y, button.p=a). The
+// program runs as the real one does; its recorded keys and its files tell
+// what it got.
 //
 //   pad_journey GAME_DIR KEYS_OUT
 #include <atomic>
@@ -9,10 +11,12 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_dir.h"
 #include "app/program.h"
 #include "host/file_io.h"
+#include "host/port_config.h"
 #include "pc/machine.h"
 #include "faces/sdl/sdl_face.h"
 #include "faces/sdl/sdl_virtual_pad.h"
@@ -45,9 +49,9 @@ void Journey() {
   Wait(1500ms);
   Press(pad, Button::kStart);  // the processor screen: Enter
   Wait(1000ms);
-  Press(pad, Button::kA);  // the title: any key
+  Press(pad, Button::kY);  // the title: any key (Space, bound to Y)
   Wait(3500ms);
-  Press(pad, Button::kY);  // the menu: "p" resumes the saved round
+  Press(pad, Button::kA);  // the menu: "p" (bound to A) resumes the saved round
   Wait(2000ms);
   Press(pad, Button::kLeft, 1200ms);  // held: the arrow repeats
   Wait(300ms);
@@ -67,7 +71,7 @@ void Journey() {
   Wait(3500ms);
   Press(pad, Button::kRight);  // the menu: "Esci al DOS.."
   Wait(600ms);
-  Press(pad, Button::kA);  // Space: the farewell
+  Press(pad, Button::kY);  // Space: the farewell
 }
 
 }  // namespace
@@ -81,6 +85,12 @@ int main(int argc, char** argv) {
   ostrel::SdlOptions options;
   options.settings.window_width = 640;
   options.record = true;
+  // The buttons as the player's settings bind them.
+  std::vector<std::string> warnings;
+  const std::filesystem::path path = ostrel::PortConfigPath();
+  const ostrel::PortConfig settings = ostrel::LoadPortConfig(path, warnings);
+  options.bindings = ostrel::Bindings::Of(settings.bindings, path, warnings);
+  for (const std::string& why : warnings) std::fprintf(stderr, "pad_journey: %s\n", why.c_str());
   std::string error;
   auto face = ostrel::SdlFace::Open(options, error);
   if (!face) {

@@ -36,6 +36,8 @@
     },
     set(name, value) { try { localStorage.setItem("ostrel." + name, String(value)); } catch (e) { /* not kept */ } },
   };
+  const lookButton = $("look");
+  let look = "sharp";  // the picture's look: "sharp" or "crt"
 
   // ---- The page's language: the address's lang=, else the browser's, else the game's own ----
   // The page's texts in every language the game speaks are OSTREL_TEXTS (texts.js, made from the
@@ -69,6 +71,7 @@
     }
     muteButton.textContent = text(speaker.muted ? "page.sound_off" : "page.sound_on");
     touchToggle.textContent = text(touch.on ? "page.touch_hide" : "page.touch_show");
+    lookButton.textContent = text(look === "crt" ? "page.look_crt" : "page.look_sharp");
     languageSelector.value = language;
     say(status.name, status.value);
   };
@@ -316,6 +319,42 @@
     });
   }
 
+  // ---- The look: sharp pixels, or a CRT's scanlines and glow; remembered ----
+  const scanlines = $("scanlines");
+  try {
+    if (localStorage.getItem("ostrel.look") === "crt") look = "crt";
+  } catch (e) {}  // no storage: the sharp look
+  // The lines over the picture, one for each of the screen's own (200, 400 or
+  // 480), and the glow and the spots' roundness in proportion to them.
+  const placeScanlines = () => {
+    // The lines lie in the picture's own frame (#stage), over the canvas.
+    const r = { left: canvas.offsetLeft, top: canvas.offsetTop, width: canvas.offsetWidth, height: canvas.offsetHeight };
+    Object.assign(scanlines.style, {
+      left: r.left + "px", top: r.top + "px", width: r.width + "px", height: r.height + "px",
+    });
+    scanlines.style.setProperty("--lines", canvas.height);
+    const line = r.height / canvas.height;
+    $("spot").setAttribute("stdDeviation", (0.2 * line).toFixed(2));
+    $("halo").setAttribute("stdDeviation", (0.8 * line).toFixed(2));
+  };
+  const showLook = () => {
+    document.body.classList.toggle("crt", look === "crt");
+    lookButton.textContent = text(look === "crt" ? "page.look_crt" : "page.look_sharp");
+    placeScanlines();
+  };
+  lookButton.addEventListener("click", () => {
+    look = look === "crt" ? "sharp" : "crt";
+    try {
+      localStorage.setItem("ostrel.look", look);
+    } catch (e) {}
+    showLook();
+    lookButton.blur();
+  });
+  window.addEventListener("resize", placeScanlines);
+  document.addEventListener("fullscreenchange", placeScanlines);
+  if (window.ResizeObserver) new ResizeObserver(placeScanlines).observe(canvas);
+  showLook();
+
   // ---- What the machine's face calls ----
   const page = {
     firstFrameMs: null,   // performance.now() when the first screen was shown
@@ -337,6 +376,7 @@
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
+        placeScanlines();  // another mode, another number of lines
       }
       const picture = new ImageData(new Uint8ClampedArray(heap.buffer, at, w * h * 4), w, h);
       for (let i = 0; i < rects.length; i += 4) context.putImageData(picture, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);

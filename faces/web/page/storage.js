@@ -46,19 +46,23 @@ const OstrelStorage = (() => {
     }
     if (typeof BroadcastChannel === "undefined") return Promise.resolve();
     // No locks (a page not served from a secure address): the tabs tell each
-    // other. A tab asks; one that plays answers; of two asking at once the
-    // earlier goes first.
+    // other. A tab asks; one that plays answers, and says so every second
+    // while it plays; of two asking at once the earlier goes first. A waiting
+    // tab asks again when the one that played lets go, or falls silent (a
+    // tab closed or killed before it could say so).
     return new Promise((turn) => {
       const channel = new BroadcastChannel("ostrel-game");
       const me = { at: performance.timeOrigin + performance.now(), id: Math.random() };
       const before = (other) => other.at < me.at || (other.at === me.at && other.id < me.id);
-      let state = "asking", timer = 0;
+      let state = "asking", timer = 0, heard = 0;
       const ask = () => {
         state = "asking";
         channel.postMessage({ ask: me });
+        clearTimeout(timer);
         timer = setTimeout(() => {
           state = "playing";
           addEventListener("pagehide", () => channel.postMessage({ released: true }));
+          setInterval(() => channel.postMessage({ playing: true }), 1000);
           turn();
         }, 200);
       };
@@ -66,12 +70,16 @@ const OstrelStorage = (() => {
         if (state !== "waiting") waiting();
         clearTimeout(timer);
         state = "waiting";
+        heard = performance.now();
       };
+      setInterval(() => {
+        if (state === "waiting" && performance.now() - heard > 3000) ask();
+      }, 1000);
       channel.onmessage = (e) => {
         const m = e.data;
         if (m.ask && state === "playing") channel.postMessage({ playing: true });
         else if (m.ask && state === "asking" && before(m.ask)) wait();
-        else if (m.playing && state === "asking") wait();
+        else if (m.playing && state !== "playing") wait();
         else if (m.released && state === "waiting") ask();
       };
       ask();
