@@ -45,12 +45,6 @@ std::int64_t ButtonSource(SDL_JoystickID pad, int button) {
 
 }  // namespace
 
-std::optional<PadButton> PadButtonOfSdl(int sdl_button) {
-  for (const auto& [sdl, pad] : kButtons)
-    if (sdl == sdl_button) return pad;
-  return std::nullopt;
-}
-
 int SdlButtonOf(PadButton button) {
   for (const auto& [sdl, pad] : kButtons)
     if (pad == button) return sdl;

@@ -23,8 +23,7 @@
 
 namespace ostrel {
 
-// SDL's button of a game controller for the kit's, and back.
-std::optional<PadButton> PadButtonOfSdl(int sdl_button);
+// SDL's button of a game controller for the kit's (the virtual pad presses it).
 int SdlButtonOf(PadButton button);
 
 class Pads {
