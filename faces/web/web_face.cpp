@@ -23,12 +23,21 @@ constexpr Duration kSyncEvery = std::chrono::milliseconds(8);
 // when the page shows fewer pictures, without a graphics card).
 constexpr Duration kRunAhead = std::chrono::milliseconds(16);
 constexpr Duration kRunAheadFewPictures = std::chrono::milliseconds(33);
-// A machine that has shown nothing new and sounded nothing for a while (a
-// screen waiting for its key) may run a quarter of a second ahead: a key
-// that comes meanwhile finds it where real time stands, as nothing it did
-// was seen or heard.
+// A machine whose speaker is silent may run a whole picture ahead (the
+// menu's and the title's falling stars): the page then wakes once a picture.
+// A machine that has shown nothing new for a while as well (a screen waiting
+// for its key) may run a quarter of a second ahead. A key that comes
+// meanwhile finds the machine where real time stands, as nothing it did
+// ahead was heard: at most the picture it showed early stands a little
+// longer.
 constexpr Duration kIdleRunAhead = std::chrono::milliseconds(250);
 constexpr double kIdleAfterMs = 500;
+// Real time has caught up with the machine this near (the browser's timers
+// keep whole milliseconds).
+constexpr Duration kCaughtUp = std::chrono::milliseconds(1);
+// The speaker plays a little behind the machine: a tone this far back in
+// real time may still be heard.
+constexpr Duration kStillHeard = std::chrono::milliseconds(60);
 // At most 30 pictures a second: the menu's stars (some 66 pixels a second)
 // move two pixels a picture, a frame of flight lasts a fifth of a second.
 // Without a graphics card every picture costs the browser dearly (a few
@@ -44,10 +53,8 @@ constexpr double kSpeakerSlackMs = 60;
 // While the player thinks, the page looks again at least this often.
 constexpr double kLongestKeyWaitMs = 250;
 constexpr double kPausePollMs = 1000;  // the page's resume wakes it sooner
-// Controllers are looked at this often once one is there, and a new one is
-// looked for this often.
+// Controllers are looked at this often once one has announced itself.
 constexpr double kPadLookMs = 16;
-constexpr double kPadFindMs = 500;
 
 // The page's part: canvas, speaker and status live in the page's script
 // (faces/web/page/page.js), reached through Module.ostrel.
@@ -69,6 +76,10 @@ EM_JS(void, page_taken, (const char* key, int n),
 // A sleep the page's events end early.
 EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.ostrel.sleep(ms); });
 EM_JS(void, page_wake, (), { Module.ostrel.wake(); });
+// How many controllers have announced themselves to the page and not gone.
+// The browser is asked for their state only then: once asked, it polls its
+// controllers 60 times a second until the page stops listening for them.
+EM_JS(int, page_controllers, (), { return Module.ostrel.controllers(); });
 
 WebFace* g_face = nullptr;
 
@@ -134,11 +145,15 @@ WebFace::~WebFace() {
 }
 
 void WebFace::Attach(Machine& m) {
-  m.tones().on_append = [](const ToneItem& item) {
+  m.tones().on_append = [this](const ToneItem& item) {
+    if (item.Sounds()) sound_end_ = std::max(sound_end_, ToneGenerator::TickTime(item.end_tick));
     page_tone(static_cast<double>(item.start_tick), static_cast<double>(item.end_tick),
               item.Sounds() ? item.freq_hz : 0.0, ToSeconds(ToneGenerator::TickTime(item.end_tick)));
   };
-  m.tones().on_silence = [](Time now) { page_cut(ToSeconds(now)); };
+  m.tones().on_silence = [this](Time now) {
+    sound_end_ = std::min(sound_end_, now);
+    page_cut(ToSeconds(now));
+  };
   pace_.Set(RealNow(), m.clock().Now());
 }
 
@@ -158,13 +173,13 @@ void WebFace::SleepMs(double ms) {
   last_yield_ms_ = emscripten_get_now();
 }
 
-double WebFace::UntilDueMs(const Machine& m, double longest_ms) {
+double WebFace::UntilDueMs(const Machine& m, double longest_ms, bool for_picture) {
   const double t = emscripten_get_now();
   double ms = longest_ms;
-  if (m.ScreenVersion() != shown_version_ && frames_.Whole(m))
+  if (for_picture && m.ScreenVersion() != shown_version_ && frames_.Whole(m))
     ms = std::min(ms, present_every_ms_ - (t - last_present_ms_));
   if (repeat_.held()) ms = std::min(ms, ToSeconds(repeat_.next() - RealNow()) * 1000.0);
-  ms = std::min(ms, next_pad_look_ms_ - t);
+  if (any_pad_) ms = std::min(ms, next_pad_look_ms_ - t);
   return std::max(ms, 1.0);
 }
 
@@ -195,8 +210,9 @@ void WebFace::Present(const Machine& m, bool force) {
             static_cast<int>(rects_.size() / 4));
 }
 
-void WebFace::PresentIfDue(const Machine& m) {
-  if (frames_.Whole(m) && emscripten_get_now() - last_present_ms_ >= present_every_ms_) Present(m, false);
+void WebFace::PresentIfDue(const Machine& m, double early_ms) {
+  if (frames_.Whole(m) && emscripten_get_now() - last_present_ms_ >= present_every_ms_ - early_ms)
+    Present(m, false);
 }
 
 void WebFace::FeedSpeakerClock(std::optional<Time> reached, double for_ms, bool now) {
@@ -212,7 +228,14 @@ void WebFace::FeedSpeakerClock(std::optional<Time> reached, double for_ms, bool 
 void WebFace::LookAtPads() {
   const double t = emscripten_get_now();
   if (t < next_pad_look_ms_) return;
-  next_pad_look_ms_ = t + (any_pad_ ? kPadLookMs : kPadFindMs);
+  next_pad_look_ms_ = t + kPadLookMs;
+  if (!page_controllers()) {
+    // The last controller went: whatever it held is let go.
+    if (any_pad_)
+      for (int i = 0; i < static_cast<int>(pads_.size()); ++i) LetGoOfPad(i);
+    any_pad_ = false;
+    return;
+  }
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
   // The browser's standard controller: its buttons by their place in the list.
   static constexpr std::pair<int, PadButton> kStandard[] = {{0, PadButton::kA},
@@ -236,11 +259,7 @@ void WebFace::LookAtPads() {
     const bool there = i < n && emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
                        state.connected && std::string(state.mapping) == "standard";
     if (!there) {
-      // Whatever it held is let go: no key repeats on for a controller gone.
-      if (pad.buttons || pad.stick.held()) {
-        if (repeat_.held() && (repeat_.source() >> 8) == (PadSourceOfAll(i) >> 8)) repeat_.ReleaseAll();
-        pad = Pad{};
-      }
+      LetGoOfPad(i);
       continue;
     }
     any_pad_ = true;
@@ -269,6 +288,14 @@ void WebFace::LookAtPads() {
     }
   }
   if (any_pad_) next_pad_look_ms_ = std::min(next_pad_look_ms_, t + kPadLookMs);
+}
+
+void WebFace::LetGoOfPad(int i) {
+  // No key repeats on for a controller gone.
+  Pad& pad = pads_[static_cast<std::size_t>(i)];
+  if (!pad.buttons && !pad.stick.held()) return;
+  if (repeat_.held() && (repeat_.source() >> 8) == (PadSourceOfAll(i) >> 8)) repeat_.ReleaseAll();
+  pad = Pad{};
 }
 
 void WebFace::Pump() {
@@ -333,23 +360,29 @@ void WebFace::Pace(Machine& m) {
     seen_version_ = m.ScreenVersion();
     last_change_ms_ = t;
   }
-  const bool idle = t - last_change_ms_ >= kIdleAfterMs && m.tones().QueueEnd() <= now_;
-  const Duration run_ahead = idle                              ? kIdleRunAhead
+  const bool quiet = sound_end_ <= now_;
+  const bool idle = quiet && t - last_change_ms_ >= kIdleAfterMs;
+  const Duration run_ahead = idle    ? kIdleRunAhead
+                             : quiet ? std::max(kRunAhead, FromSeconds(present_every_ms_ / 1000.0))
                              : present_every_ms_ > 1000.0 / 20 ? kRunAheadFewPictures
                                                                : kRunAhead;
   if (ahead > run_ahead) {
     // Asleep until real time has caught up, or a key comes.
-    while (ahead > Duration(0) && pressed_.empty()) {
-      PresentIfDue(m);
-      const double sleep_ms = UntilDueMs(m, ToSeconds(ahead) * 1000.0);
+    while (ahead >= kCaughtUp && pressed_.empty()) {
+      const double sleep_ms = UntilDueMs(m, ToSeconds(ahead) * 1000.0, false);
+      // The machine stands while the page sleeps: a picture that falls due
+      // meanwhile is shown before the sleep or after it, whichever is nearer
+      // its time, and never wakes the page by itself.
+      PresentIfDue(m, sleep_ms / 2);
       FeedSpeakerClock(now_, sleep_ms);
       SleepMs(sleep_ms);
       Pump();
       ahead = pace_.Ahead(RealNow(), now_);
     }
-    // Nothing the idle machine did meanwhile was seen or heard: the key
-    // reaches it at the real moment it came.
-    if (idle && !pressed_.empty()) pace_.Set(RealNow(), now_);
+    // Nothing the quiet machine did ahead was heard: the key reaches it at
+    // the real moment it came.
+    if (quiet && !pressed_.empty() && sound_end_ + kStillHeard <= RealMachineTime())
+      pace_.Set(RealNow(), now_);
   }
   PresentIfDue(m);
 }
@@ -404,7 +437,7 @@ void WebFace::WaitForKey(Machine& m) {
     if (live && pressed_.empty()) {
       PresentIfDue(m);
       // While the player thinks the speaker follows real time.
-      const double sleep_ms = UntilDueMs(m, kLongestKeyWaitMs);
+      const double sleep_ms = UntilDueMs(m, kLongestKeyWaitMs, true);
       FeedSpeakerClock(std::nullopt, sleep_ms, true);
       SleepMs(sleep_ms);
       Pump();

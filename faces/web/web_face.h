@@ -68,21 +68,24 @@ class WebFace : public Face {
   double RealMachineSeconds() const;
   Time RealMachineTime() const;
   void Present(const Machine& m, bool force);
-  void PresentIfDue(const Machine& m);
+  // Shows the screen if it changed and its picture is due, or due within `early_ms`.
+  void PresentIfDue(const Machine& m, double early_ms = 0);
   void Pace(Machine& m);
   void Pump();
   void StopAtPause(Machine& m);
   // Sleeps `ms` at most: a key, a touch or a controller's button wakes it sooner.
   void SleepMs(double ms);
   // How long a sleep may last before the page must look again: the next
-  // picture, the held key's repeat, the controllers.
-  double UntilDueMs(const Machine& m, double longest_ms);
+  // picture (`for_picture`), the held key's repeat, the controllers.
+  double UntilDueMs(const Machine& m, double longest_ms, bool for_picture);
   // Tells the speaker where machine time stands (`reached`: none while the
   // machine waits for a key or has stopped) and for how long it may go on by
   // its own clock before taking the machine for stopped.
   void FeedSpeakerClock(std::optional<Time> reached, double for_ms, bool now = false);
   // Presses and releases of the game controllers since the last look.
   void LookAtPads();
+  // What controller `i` held is let go.
+  void LetGoOfPad(int i);
   // A key of the player's, for the machine's buffer.
   void Take(const std::string& key);
 
@@ -94,6 +97,7 @@ class WebFace : public Face {
 
   RealTimeAnchor pace_;  // the page's clock at machine time 0
   double present_every_ms_;
+  Time sound_end_{0};  // the machine time at which the last tone queued ends
   double last_present_ms_ = -1e9;
   double last_yield_ms_ = 0;
   double last_speaker_ms_ = -1e9;

@@ -24,8 +24,11 @@ usage: phone_test.py SITE_DIR OSTREL_BINARY WORK_DIR [SCREENS_DIR]
    the browser's storage holds the files of the tab that wrote them last (a
    saved game is never lost to a tab that did not save), and a tab writes
    only the files it changed.
-5. A game controller stubbed through navigator.getGamepads plays the first
-   screens: Start, A, the d-pad held (its repeat) and the stick.
+5. A game controller stubbed through navigator.getGamepads and its events
+   plays the first screens: noticed at its first button pressed while the
+   page listens (until then the page listens only part of the time), Start,
+   A, the d-pad held (its repeat) and the stick; unplugged with a button
+   held, its key stops repeating and the page listens part of the time again.
 6. The volume, the mute and the language are remembered; "forget the
    saved game" asks first, keeps it on "no", and on "yes" clears it from the
    storage (the flag as the game ships it) and starts the game again.
@@ -361,13 +364,44 @@ open.onsuccess = () => {
 
 PAD = """
 window.pad = {buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
-              axes: [0, 0, 0, 0], timestamp: 0};
+              axes: [0, 0, 0, 0], announced: false, listening: 0};
 const stub = {id: 'Stub controller (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
               get buttons() { return pad.buttons; }, get axes() { return pad.axes; },
               get timestamp() { return performance.now(); }};
-navigator.getGamepads = () => [stub, null, null, null];
-window.press = (i, down) => { pad.buttons[i].pressed = down; pad.buttons[i].value = down ? 1 : 0; };
+navigator.getGamepads = () => [pad.announced ? stub : null, null, null, null];
+// As the browser does: a controller is announced to a page listening for
+// controllers at its first button pressed, and no sooner.
+const listeners = new Set(), add = window.addEventListener, remove = window.removeEventListener;
+window.addEventListener = function (type, f, ...rest) {
+  if (type === 'gamepadconnected') { listeners.add(f); ++pad.listening; setTimeout(announce, 0); }
+  return add.call(this, type, f, ...rest);
+};
+window.removeEventListener = function (type, f, ...rest) {
+  if (type === 'gamepadconnected' && listeners.delete(f)) --pad.listening;
+  return remove.call(this, type, f, ...rest);
+};
+const event = (type) => { const e = new Event(type); e.gamepad = stub; return e; };
+const announce = () => {
+  if (pad.announced || !listeners.size || !pad.buttons.some((b) => b.pressed)) return;
+  pad.announced = true;
+  dispatchEvent(event('gamepadconnected'));
+};
+window.press = (i, down) => { pad.buttons[i].pressed = down; pad.buttons[i].value = down ? 1 : 0; announce(); };
+window.unplug = () => {
+  pad.announced = false;
+  for (const b of pad.buttons) { b.pressed = false; b.value = 0; }
+  dispatchEvent(event('gamepaddisconnected'));
+};
 """
+
+
+def listening_share(b):
+    """The share of 7 s (in %) the page listens for controllers."""
+    seen = []
+    for _ in range(70):
+        seen.append(b.run("return pad.listening"))
+        time.sleep(0.1)
+    return 100 * sum(seen) // len(seen)
 
 
 def controller(site):
@@ -376,6 +410,11 @@ def controller(site):
         b.init_script(PAD)
         b.driver.get(site.url + "index.html?tod=0")
         b.wait_for("return ostrel.page.running && ostrel.page.firstFrameMs", "the processor screen")
+        # Until a controller announces itself the page listens for one only
+        # now and then (the browser polls its controllers while it does).
+        share = listening_share(b)
+        check(0 < share < 50 and not b.run("return ostrel.page.controllers()"),
+              "before a controller announces itself the page listens for one part of the time (%d%% of 7 s)" % share)
 
         def tap(button, what, seconds=0.15):
             taken = b.run("return ostrel.keysTaken()")
@@ -385,7 +424,15 @@ def controller(site):
             b.wait_for("return ostrel.keysTaken() > %d" % taken, what)
             return b.run("return ostrel.lastKeys().slice(%d - ostrel.keysTaken())" % taken)
 
-        check(tap(9, "Start") == ["\r"], "Start is Enter: the processor chosen")
+        # The player holds Start until the page notices the controller.
+        taken = b.run("return ostrel.keysTaken()")
+        b.run("press(9, true)")
+        b.wait_for("return pad.announced", "the controller announced", 10)
+        time.sleep(0.15)
+        b.run("press(9, false)")
+        b.wait_for("return ostrel.keysTaken() > %d" % taken, "Start")
+        check(b.run("return ostrel.lastKeys().slice(%d - ostrel.keysTaken())" % taken) == ["\r"],
+              "Start is Enter: the processor chosen")
         b.wait_for("return ostrel.time() > 2.5", "the title")
         tap(0, "A")
         menu = b.wait_for("return ostrel.pixels().height === 480", "the menu by A", 10)
@@ -402,6 +449,19 @@ def controller(site):
         b.wait_for("return ostrel.keysTaken() > %d" % taken, "the stick")
         stick = b.run("return ostrel.lastKeys().slice(%d - ostrel.keysTaken())" % taken)
         check(len(stick) == 1 and stick != held[:1], "the stick leant left is the left arrow, once (%r)" % stick)
+        # Unplugged with the d-pad held: its key stops repeating, and the
+        # page goes back to listening now and then.
+        b.run("press(12, true)")
+        time.sleep(0.8)
+        b.run("unplug()")
+        time.sleep(0.2)
+        taken = b.run("return ostrel.keysTaken()")
+        time.sleep(1.0)
+        check(b.run("return ostrel.keysTaken()") == taken and not b.run("return ostrel.page.controllers()"),
+              "a controller unplugged with a button held: its key repeats no more")
+        share = listening_share(b)
+        check(0 < share < 50, "the last controller gone, the page listens for one part of the time again "
+              "(%d%% of 7 s)" % share)
     finally:
         b.quit()
 

@@ -146,6 +146,7 @@
       }).catch((e) => say("page.no_sound", e.message));
     },
     wake() {
+      if (this.resting) this.send({ clock: this.clock });  // where the machine stands now
       this.resting = false;
       if (this.context && this.context.state !== "running") this.context.resume();
     },
@@ -258,6 +259,40 @@
     remembered.set("touch", touch.on ? "on" : "off");
     touchToggle.blur();
   });
+
+  // ---- Game controllers: noticed when one announces itself ----
+  // While a page listens for controllers (or has asked for them) the browser
+  // polls them 60 times a second on a thread of its own, controllers or not:
+  // 1-2% of a core. Until one announces itself (the browser does so at its
+  // first button pressed while the page listens) the page listens one second
+  // in every six: a controller is noticed within a few seconds of pressing
+  // its buttons. Once one is there the page listens on, until the last one goes.
+  const pads = {
+    there: new Set(),  // the indices of the controllers announced and not gone
+    listening: false,
+    listenMs: 1000, restMs: 5000,
+    listen(on) {
+      if (on === this.listening) return;
+      this.listening = on;
+      for (const [name, f] of [["gamepadconnected", this.connected], ["gamepaddisconnected", this.gone]]) {
+        if (on) addEventListener(name, f);
+        else removeEventListener(name, f);
+      }
+    },
+    connected: (e) => {
+      pads.there.add(e.gamepad.index);
+      page.wake();  // the machine looks at it at once
+    },
+    gone: (e) => {
+      pads.there.delete(e.gamepad.index);
+      page.wake();
+    },
+    cycle() {
+      if (!pads.there.size) pads.listen(!pads.listening);
+      setTimeout(pads.cycle, pads.listening ? pads.listenMs : pads.restMs);
+    },
+  };
+  pads.cycle();
 
   // ---- The layout: the largest 4:3 picture that fits beside or above the controls ----
   function layout() {
@@ -391,7 +426,9 @@
     cut: (now) => speaker.send({ cut: now }),
     clock(real, reached, forS) {
       speaker.clock = [real, reached, forS];
-      speaker.send({ clock: speaker.clock });
+      // A resting device hears of the machine when it wakes: every message
+      // wakes the audio thread.
+      if (!speaker.resting) speaker.send({ clock: speaker.clock });
       speaker.told(real);
     },
     pausedNow(paused) { page.paused = paused !== 0; },
@@ -425,6 +462,7 @@
       });
     },
     wake() { if (page.wakeUp) page.wakeUp(); },
+    controllers: () => pads.there.size,
     async openStorage(dir) {
       const kept = await OstrelStorage.open(Module.FS, dir, () => {
         notice.dataset.text = "page.elsewhere";
@@ -469,7 +507,7 @@
   // The tests' hold on the machine: its time, whether it stands at a stop,
   // and going on to the next stop.
   window.ostrel = {
-    page, speaker, touch, layout,
+    page, speaker, touch, layout, pads,
     time: () => (page.running && Module._ostrel_web_time ? Module._ostrel_web_time() : 0),
     keysTaken: () => page.keysTaken,
     language: () => language,
