@@ -464,10 +464,20 @@ def run_sound(ostrel, first_picture, key_time, runs, work):
             first = next((i for i in range(before[-1] // 4, len(samples)) if abs(samples[i]) > 0.02), None)
         delay = None
         if first is not None:
-            # The moment the sample was handed over, between the two steps around it.
-            for (t1, b1), (t2, b2) in zip(growth, growth[1:]):
+            # The moment the sample was handed over, between the two steps
+            # around it. The device rests in silence, so a step may span a
+            # rest: the samples after the rest came at the device's rate up to
+            # the step's end (the rate of the steps that span none).
+            steps = list(zip(growth, growth[1:]))
+            rates = [(b2 - b1) / (t2 - t1) for (t1, b1), (t2, b2) in steps if t2 > t1]
+            rate_bytes = statistics.median(rates) if rates else 4 * 48000
+            for (t1, b1), (t2, b2) in steps:
                 if b1 < first * 4 + 4 <= b2:
-                    delay = (t1 + (t2 - t1) * (first * 4 + 4 - b1) / (b2 - b1) - pressed) * 1000.0
+                    if t2 - t1 > 1.5 * (b2 - b1) / rate_bytes:
+                        handed = t2 - (b2 - first * 4 - 4) / rate_bytes
+                    else:
+                        handed = t1 + (t2 - t1) * (first * 4 + 4 - b1) / (b2 - b1)
+                    delay = (handed - pressed) * 1000.0
                     break
         if delay is None:
             failed += 1

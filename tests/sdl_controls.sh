@@ -40,7 +40,6 @@ SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
   k() { xdotool windowfocus "$win" key "$@"; }
   now() { date +%s.%N; }
   k Return; sleep 1; k x; sleep 3.5              # processor screen, title, the menu
-  echo "beep $(now)" >"$work/times.txt"
   k Return; sleep 0.8                            # a beep at 25%
   k minus; k KP_Subtract; wait_until 5 title_has "$win" "volume 5%" || exit 1
   k Return; sleep 0.8                            # at 5%
@@ -49,13 +48,19 @@ SDL_DISKAUDIOFILE="$work/audio1.raw" xvfb-run -a -s "-screen 0 1024x768x24" bash
   k F12; wait_until 5 lines_with "$work/out1.txt" "^ostrel: screenshot" 1 || exit 1
   k Print; wait_until 5 lines_with "$work/out1.txt" "^ostrel: screenshot" 2 || exit 1   # two of the menu
   k space; sleep 4; k Escape; sleep 0.5; k s; sleep 3.5   # a new round, left at once (S: yes in English too)
-  k p; sleep 2; k Left; sleep 0.3                # the saved round, in flight
+  # How much sound the device has taken by each moment (it rests while silent,
+  # so its file is no clock of its own).
+  taken() { echo "$1 $(stat -c %s "$work/audio1.raw")" >>"$work/taken.txt"; }
+  k p; sleep 1.5; taken flying; sleep 0.5; k Left; sleep 0.3   # the saved round, in flight
   other=$(xdotool search --name "^xmessage$" | head -n1)
   echo "away $(now)" >>"$work/times.txt"
+  taken away
   xdotool windowfocus "$other"
   wait_until 5 title_has "$win" "paused" || exit 1
+  taken paused
   sleep 4                                        # a while in the background
   xdotool getwindowname "$win" >"$work/title_away.txt"
+  taken back
   echo "back $(now)" >>"$work/times.txt"
   xdotool windowfocus "$win"
   wait_until 5 title_lacks "$win" "paused" || exit 1
@@ -118,12 +123,11 @@ PY
 
 # The loudness: the menu's 1500 Hz beeps at 25% and 5%, the third silent;
 # the speaker silent while the window was in the background, not before.
-/usr/bin/python3 - "$work/audio1.raw" "$work/times.txt" <<'PY' || exit 1
+/usr/bin/python3 - "$work/audio1.raw" "$work/taken.txt" <<'PY' || exit 1
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 s = struct.unpack("<%df" % (len(data) // 4), data)
 rate = 48000
-times = dict(l.split() for l in open(sys.argv[2]))
 def bursts(lo, hi, quiet=0.002, gap=0.01):
     out, start, last = [], None, None
     for i in range(lo, hi):
@@ -150,14 +154,13 @@ if (beeps[1][0] - beeps[0][0]) / rate > 3:
 after = bursts(beeps[1][1] + 1, beeps[1][1] + int(1.0 * rate))
 if after:
     sys.exit("the muted beep was heard")
-# Real time to sound-device time: the first beep.
-offset = beeps[0][0] / rate - float(times["beep"])
-away = float(times["away"]) + offset
-back = float(times["back"]) + offset
-before = s[int((away - 0.6) * rate):int((away - 0.1) * rate)]
-during = s[int((away + 0.5) * rate):int((back - 0.2) * rate)]
-loud_before = max(abs(v) for v in before)
-loud_during = max(abs(v) for v in during)
+# The flight's sound before going to the background, and what the device
+# took while the window was there (nothing, or silence).
+taken = {k: int(v) // 4 for k, v in (l.split() for l in open(sys.argv[2]))}
+before = s[taken["flying"]:taken["away"]]
+during = s[taken["paused"]:taken["back"]]
+loud_before = max((abs(v) for v in before), default=0)
+loud_during = max((abs(v) for v in during), default=0)
 print("flight before going to the background: %.4f, while there: %.4f" % (loud_before, loud_during))
 if loud_before < 0.003 or loud_during > 0.001:
     sys.exit("the speaker did not fall silent while the window was in the background")

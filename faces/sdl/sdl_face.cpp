@@ -109,6 +109,7 @@ struct SdlFace::Impl {
 
   void Press(Machine& m, std::int64_t source, const std::string& key) {
     if (replaying) return;  // the replay plays the keys, not the player
+    speaker.Wake();  // a key's sound comes within a few ms: the device is ready for it
     Push(m, key);
     repeat.Press(source, key, RealNow());
   }
@@ -270,7 +271,10 @@ struct SdlFace::Impl {
           break;
       }
     }
-    for (int n = repeat.Due(RealNow()); n > 0; --n) Push(m, repeat.key());
+    for (int n = repeat.Due(RealNow()); n > 0; --n) {
+      speaker.Wake();
+      Push(m, repeat.key());
+    }
     if (!title_note.empty() && Steady::now() >= title_note_until) {
       title_note.clear();
       ShowTitle();
