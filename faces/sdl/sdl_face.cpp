@@ -16,6 +16,7 @@
 #include "faces/sdl/sdl_pad.h"
 #include "faces/sdl/sdl_screen.h"
 #include "faces/sdl/sdl_speaker.h"
+#include "faces/sdl/sdl_x11.h"
 #include "lang/language.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
@@ -234,13 +235,45 @@ struct SdlFace::Impl {
     speaker.Hold(false);
   }
 
+  // Whether a look at the events can be sure that nothing came since the
+  // last one that SDL made: nothing waits on the display's connection, no
+  // event was read off it meanwhile (the window drawn, or an event handled,
+  // may have waited for the display's answer), SDL has queued none of its
+  // own and no controller is plugged in (SDL asks those itself). SDL still
+  // makes a look once a display period: it sees to signals and the
+  // screensaver then.
+  // `watched`: the connection was watched since (a sleep that saw nothing
+  // come), so it need not be asked again.
+  bool NothingCame(Steady::time_point now, bool watched) const {
+    return !handled_at_sdl_look && screen.draws() == draws_at_sdl_look &&
+           now - last_sdl_look < screen.display_period() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+           SDL_NumJoysticks() == 0 && (watched || !display_input->MayHaveCome());
+  }
+
   // Takes in what happened since the last look: SDL asks the display (and the
   // controllers) once, and the events it queued are handled.
-  void Pump(Machine& m) {
+  void Pump(Machine& m, bool watched = false) {
     last_pump = Steady::now();
+    if (!NothingCame(last_pump, watched)) TakeEvents(m);
+    for (int n = repeat.Due(RealNow()); n > 0; --n) {
+      speaker.Wake();
+      Push(m, repeat.key());
+    }
+    if (!title_note.empty() && Steady::now() >= title_note_until) {
+      title_note.clear();
+      ShowTitle();
+      handled_at_sdl_look = true;
+    }
+  }
+
+  void TakeEvents(Machine& m) {
+    last_sdl_look = last_pump;
+    draws_at_sdl_look = screen.draws();
+    handled_at_sdl_look = false;
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      handled_at_sdl_look = true;
       switch (e.type) {
         case SDL_QUIT:
           Close();
@@ -271,15 +304,11 @@ struct SdlFace::Impl {
           break;
       }
     }
-    for (int n = repeat.Due(RealNow()); n > 0; --n) {
-      speaker.Wake();
-      Push(m, repeat.key());
-    }
-    if (!title_note.empty() && Steady::now() >= title_note_until) {
-      title_note.clear();
-      ShowTitle();
-    }
   }
+  std::optional<DisplayInput> display_input;
+  Steady::time_point last_sdl_look;  // SDL last asked the display then
+  std::uint64_t draws_at_sdl_look = 0;
+  bool handled_at_sdl_look = true;  // that look found events (whose handling may have asked the display)
 
   // The replay's keys reach the buffer as a key script's do: at the first
   // look at the keyboard once machine time has reached them.
@@ -304,9 +333,10 @@ struct SdlFace::Impl {
     const Duration ahead = pace.Ahead(RealNow(), now);
     speaker.SetClock(pace.anchor(), now);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
-    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));  // less than a millisecond ahead stays ahead
+    // (Less than a millisecond ahead stays ahead.)
+    const bool watched = ms > 0 && !display_input->SleepWatching(static_cast<int>(ms));
     if (ahead > Duration(0) || Steady::now() - last_pump >= kPumpEvery) {
-      Pump(m);
+      Pump(m, watched);
       screen.PresentIfDue(m, frames.Whole(m));
     }
   }
@@ -400,6 +430,7 @@ std::unique_ptr<SdlFace> SdlFace::Open(const SdlOptions& options, std::string& e
     impl->no_sound = true;
     std::fprintf(stderr, "ostrel: %s\n", std::string(lang::Say("window.no_sound_device")).c_str());
   }
+  impl->display_input.emplace(impl->screen.window());
   impl->pads.Open(options.bindings);  // so are controllers
   impl->replaying = options.replay.has_value();
   impl->ShowTitle();

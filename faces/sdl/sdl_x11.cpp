@@ -4,6 +4,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 namespace ostrel {
@@ -46,8 +50,42 @@ bool WindowManagerRuns(SDL_Window* window) {
   XSetErrorHandler(before);
   return runs;
 }
+
+DisplayInput::DisplayInput(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  display_ = info.info.x11.display;
+  fd_ = ConnectionNumber(info.info.x11.display);
+}
+
+bool DisplayInput::MayHaveCome() const { return SleepWatching(0); }
+
+bool DisplayInput::SleepWatching(int ms) const {
+  if (!display_) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    return true;
+  }
+  // Events Xlib read while it waited for a reply sit in its queue, not on the connection.
+  bool came = XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, came ? 0 : ms) != 0) {
+    // Something came early: the sleep goes on all the same (it is the
+    // machine's lead over real time), and the caller takes it in after.
+    came = true;
+    std::this_thread::sleep_until(until);
+  }
+  return came;
+}
 #else
 bool WindowManagerRuns(SDL_Window*) { return true; }
+DisplayInput::DisplayInput(SDL_Window*) {}
+bool DisplayInput::MayHaveCome() const { return true; }
+bool DisplayInput::SleepWatching(int ms) const {
+  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  return true;
+}
 #endif
 
 }  // namespace ostrel

@@ -12,4 +12,23 @@ namespace ostrel {
 // desktop that is not X.
 bool WindowManagerRuns(SDL_Window* window);
 
+// The window's connection to the X server, watched for what comes in: a look
+// at the events that finds nothing needs no more than one question to the
+// system, where SDL's own pumping asks several.
+class DisplayInput {
+ public:
+  explicit DisplayInput(SDL_Window* window);
+  // Whether anything may have come since the events were last taken in:
+  // data waiting on the connection, or events already read off it. True
+  // where it cannot tell (a desktop that is not X).
+  bool MayHaveCome() const;
+  // Sleeps `ms` milliseconds, watching the connection meanwhile; false when
+  // it can tell that nothing came (nothing read off it either, before or since).
+  bool SleepWatching(int ms) const;
+
+ private:
+  void* display_ = nullptr;
+  int fd_ = -1;
+};
+
 }  // namespace ostrel
