@@ -26,14 +26,17 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// Machine time between sync points while the screen changes or the speaker
-// sounds. The machine runs up to one step ahead of real time and sleeps it
-// off, and a key taken in meanwhile acts (and sounds) at the step's end: the
-// step is short so that a key's sound comes at once.
+// The machine runs ahead of real time up to the next sync point, one
+// display period on, and sleeps its lead off there. While the screen
+// changes or the speaker sounds, a look at the keyboard this far ahead or
+// more waits for real time first, so that a key pressed before that moment
+// is taken at that very look: a game that looks often waits at most this
+// long, and one that looks less often, at each look.
 constexpr Duration kSyncEvery = std::chrono::milliseconds(4);
-// How long the screen stands still, the speaker silent, before the sync
-// points come at the display's period: longer than any pause between two
-// changes of a screen that moves (the menu's stars, the title's border).
+// How long the screen stands still, the speaker silent, before the looks at
+// the keyboard no longer wait (a key then waits for the next sync point):
+// longer than any pause between two changes of a screen that moves (the
+// menu's stars, the title's border).
 constexpr Duration kStillFor = std::chrono::milliseconds(250);
 // Events are looked at no more often than this while the machine runs (a key
 // wait catching up with real time passes many sync points in a moment).
@@ -324,37 +327,44 @@ struct SdlFace::Impl {
   }
 
   // Keeps machine time and real time together: sleeps while the machine is
-  // ahead; when the host has fallen far behind, forgives the lag. One wake a
-  // sync point: the sleep, then a look at the events and a present if one is
-  // due (the display's rate allowing). Waking early would gain nothing: what
-  // the machine does next waits for real time to reach it.
+  // ahead; when the host has fallen far behind, forgives the lag. One wake:
+  // the sleep, then a look at the events and a present if one is due (the
+  // display's rate allowing). Waking early would gain nothing: what the
+  // machine does next waits for real time to reach it.
   void Pace(Machine& m) {
     const Time now = m.clock().Now();
     const Duration ahead = pace.Ahead(RealNow(), now);
     speaker.SetClock(pace.anchor(), now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count();
-    // (Less than a millisecond ahead stays ahead.)
-    const bool watched = ms > 0 && !display_input->SleepWatching(static_cast<int>(ms));
+    const bool watched = ahead > Duration(0) && !display_input->SleepWatching(ahead);
     if (ahead > Duration(0) || Steady::now() - last_pump >= kPumpEvery) {
       Pump(m, watched);
       screen.PresentIfDue(m, frames.Whole(m));
     }
   }
 
-  // Machine time to the next sync point: a step while something moves or
-  // sounds; once the screen has stood still for a while with the speaker
-  // silent (a screen waiting for its key), the display's period, so that the
-  // window wakes no more often than the display could show a change.
-  Duration NextStep(const Machine& m) {
+  // The machine's lead over real time.
+  Duration Ahead(const Machine& m) const { return m.clock().Now() - RealMachineTime(); }
+
+  // Whether the screen changed, the speaker sounded or a key was held in
+  // the last while: where the player watches for a key's effect.
+  bool Moving(const Machine& m) {
     const Time now = m.clock().Now();
     if (m.ScreenVersion() != still_version || m.tones().QueueEnd() > now || repeat.held()) {
       still_version = m.ScreenVersion();
       still_since = now;
     }
-    return now - still_since >= kStillFor ? std::max(kSyncEvery, screen.display_period()) : kSyncEvery;
+    return now - still_since < kStillFor;
   }
   std::uint64_t still_version = ~0ULL;  // the screen as it last changed (or sounded)
   Time still_since{0};                  // since when it has stood so
+
+  // The game came to rest with a picture to show that the display's rate
+  // allows by the time real time gets here: the window waits for that moment
+  // and shows it, as the game left it.
+  void RestWithPicture(Machine& m) {
+    const Duration ahead = Ahead(m);
+    if (ahead > Duration(0) && screen.UntilPresent(m) <= ahead) Pace(m);
+  }
 };
 
 SdlFace::SdlFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -483,20 +493,25 @@ Time SdlFace::Sync(Machine& m) {
   // A replay ends where the recorded window was closed, at that very moment.
   if (d.replaying && closed_at && now >= *closed_at) d.Close();
   d.Pace(m);
-  d.next_sync = now + d.NextStep(m);
+  d.next_sync = now + std::max(kSyncEvery, d.screen.display_period());
   if (d.replaying && closed_at) d.next_sync = std::min(d.next_sync, *closed_at);
   return d.next_sync;
 }
 
-void SdlFace::AtRest(Machine& m) { impl_->frames.AtRest(m); }
+void SdlFace::AtRest(Machine& m) {
+  impl_->frames.AtRest(m);
+  if (!impl_->in_key_wait) impl_->RestWithPicture(m);
+}
 
 void SdlFace::DeliverKeys(Machine& m) {
-  impl_->DeliverReplay(m);
+  Impl& d = *impl_;
+  d.DeliverReplay(m);
+  if (!d.in_key_wait && d.Ahead(m) >= kSyncEvery && d.Moving(m)) return d.Pace(m);
   // A loop that polls without waiting asks thousands of times a second, and
   // each sync point looks at the events anyway: the keyboard is looked at
   // once a millisecond at most.
-  if (Steady::now() - impl_->last_pump < kPumpEvery) return;
-  impl_->Pump(m);
+  if (Steady::now() - d.last_pump < kPumpEvery) return;
+  d.Pump(m);
 }
 
 void SdlFace::WaitForKey(Machine& m) {

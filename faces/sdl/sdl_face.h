@@ -54,7 +54,9 @@ class SdlFace : public Face {
   Time Sync(Machine& m) override;
   void DeliverKeys(Machine& m) override;
   void WaitForKey(Machine& m) override;
-  // The window shows the screen only as the game leaves it at such a moment.
+  // The window shows the screen only as the game leaves it at such a moment;
+  // when a picture is due by the time real time gets there, it waits for
+  // that moment and shows it.
   void AtRest(Machine& m) override;
 
   struct Impl;

@@ -5,10 +5,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
-
-#include <chrono>
-#include <thread>
 #endif
+
+#include <thread>
 
 namespace ostrel {
 
@@ -59,18 +58,20 @@ DisplayInput::DisplayInput(SDL_Window* window) {
   fd_ = ConnectionNumber(info.info.x11.display);
 }
 
-bool DisplayInput::MayHaveCome() const { return SleepWatching(0); }
+bool DisplayInput::MayHaveCome() const { return SleepWatching(std::chrono::nanoseconds(0)); }
 
-bool DisplayInput::SleepWatching(int ms) const {
+bool DisplayInput::SleepWatching(std::chrono::nanoseconds d) const {
   if (!display_) {
-    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    std::this_thread::sleep_for(d);
     return true;
   }
   // Events Xlib read while it waited for a reply sit in its queue, not on the connection.
   bool came = XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto until = std::chrono::steady_clock::now() + d;
+  if (came) d = std::chrono::nanoseconds(0);
+  const timespec wait{static_cast<time_t>(d.count() / 1000000000), static_cast<long>(d.count() % 1000000000)};
   pollfd p{fd_, POLLIN, 0};
-  if (poll(&p, 1, came ? 0 : ms) != 0) {
+  if (ppoll(&p, 1, &wait, nullptr) != 0) {
     // Something came early: the sleep goes on all the same (it is the
     // machine's lead over real time), and the caller takes it in after.
     came = true;
@@ -82,8 +83,8 @@ bool DisplayInput::SleepWatching(int ms) const {
 bool WindowManagerRuns(SDL_Window*) { return true; }
 DisplayInput::DisplayInput(SDL_Window*) {}
 bool DisplayInput::MayHaveCome() const { return true; }
-bool DisplayInput::SleepWatching(int ms) const {
-  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+bool DisplayInput::SleepWatching(std::chrono::nanoseconds d) const {
+  std::this_thread::sleep_for(d);
   return true;
 }
 #endif

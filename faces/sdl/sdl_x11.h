@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 namespace ostrel {
 
 // Whether a window manager looks after the window's screen: one that fills
@@ -22,9 +24,9 @@ class DisplayInput {
   // data waiting on the connection, or events already read off it. True
   // where it cannot tell (a desktop that is not X).
   bool MayHaveCome() const;
-  // Sleeps `ms` milliseconds, watching the connection meanwhile; false when
-  // it can tell that nothing came (nothing read off it either, before or since).
-  bool SleepWatching(int ms) const;
+  // Sleeps for `d`, watching the connection meanwhile; false when it can
+  // tell that nothing came (nothing read off it either, before or since).
+  bool SleepWatching(std::chrono::nanoseconds d) const;
 
  private:
   void* display_ = nullptr;
