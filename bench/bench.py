@@ -518,8 +518,8 @@ def run_pace(ostrel, first_picture, key_time, runs, work, seconds=60.0):
     """Machine time against real time: in the menu, Right at the start and at
     the end of `seconds`; the X server dates each press, the window's recording
     gives the machine time the game took it at. The menu looks at the keyboard
-    every 15 ms of machine time and the window takes in events every 4 ms: each
-    key's machine time is late by that much at most, at both ends alike."""
+    every 15 ms of machine time and the window takes a key in at the next look:
+    each key's machine time is late by that much at most, at both ends alike."""
     drifts, failed = [], 0
     for _ in range(runs):
         record = os.path.join(work, "pace.keys")
