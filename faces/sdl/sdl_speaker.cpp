@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -78,6 +79,11 @@ bool Speaker::Open(double volume) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) return false;
   buffer_samples_ = have.samples > 0 ? have.samples : kAudioBufferSamples;
+  // ALSA used directly (no sound server) says on standard error that its
+  // buffers ran dry each time the device starts again after a rest: there
+  // the device plays on, silence included.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  rests_ = !(driver && std::string(driver) == "alsa");
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -95,6 +101,10 @@ void Speaker::SetVolume(double volume) {
 // Held, the device rests as it does in silence (SDL's own pause would keep
 // its thread waking for every buffer, and wait for a resting callback).
 void Speaker::Hold(bool held) {
+  if (!rests_) {
+    if (device_) SDL_PauseAudioDevice(device_, held ? 1 : 0);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     held_ = held;
@@ -132,7 +142,7 @@ void Speaker::Callback(void* user, Uint8* stream, int len) {
 }
 
 bool Speaker::MayRest() const {
-  if (closing_) return false;
+  if (closing_ || !rests_) return false;
   if (held_) return true;
   return !woken_ && samples_.time_s() >= std::max(last_tone_end_s_, awake_since_s_) + kRestAfterS;
 }

@@ -2,7 +2,7 @@
 // SDL's sound device, a little behind the machine. Once the speaker has been
 // silent for a while the device rests: its thread sleeps instead of waking
 // for every buffer of silence, until a key goes down, a tone is queued or the
-// game goes on after standing still.
+// game goes on after standing still (where the device can start again quietly).
 #pragma once
 
 #include <SDL.h>
@@ -60,6 +60,7 @@ class Speaker {
   // The device's rest: the audio thread waits in its callback, and SDL's
   // thread with it, until one of these changes.
   std::condition_variable rest_;
+  bool rests_ = true;  // the device may rest (not where starting again is noisy)
   bool held_ = false;
   bool closing_ = false;
   bool woken_ = true;            // a key (or the device's start) asks it to stay awake
