@@ -37,7 +37,8 @@
     set(name, value) { try { localStorage.setItem("ostrel." + name, String(value)); } catch (e) { /* not kept */ } },
   };
   const lookButton = $("look");
-  let look = "sharp";  // the picture's look: "sharp" or "crt"
+  // The picture's look, "sharp" or "crt" (no storage: the sharp look).
+  let look = remembered.get("look", "sharp") === "crt" ? "crt" : "sharp";
 
   // ---- The page's language: the address's lang=, else the browser's, else the game's own ----
   // The page's texts in every language the game speaks are OSTREL_TEXTS (texts.js, made from the
@@ -356,19 +357,16 @@
 
   // ---- The look: sharp pixels, or a CRT's scanlines and glow; remembered ----
   const scanlines = $("scanlines");
-  try {
-    if (localStorage.getItem("ostrel.look") === "crt") look = "crt";
-  } catch (e) {}  // no storage: the sharp look
   // The lines over the picture, one for each of the screen's own (200, 400 or
   // 480), and the glow and the spots' roundness in proportion to them.
   const placeScanlines = () => {
     // The lines lie in the picture's own frame (#stage), over the canvas.
-    const r = { left: canvas.offsetLeft, top: canvas.offsetTop, width: canvas.offsetWidth, height: canvas.offsetHeight };
     Object.assign(scanlines.style, {
-      left: r.left + "px", top: r.top + "px", width: r.width + "px", height: r.height + "px",
+      left: canvas.offsetLeft + "px", top: canvas.offsetTop + "px",
+      width: canvas.offsetWidth + "px", height: canvas.offsetHeight + "px",
     });
     scanlines.style.setProperty("--lines", canvas.height);
-    const line = r.height / canvas.height;
+    const line = canvas.offsetHeight / canvas.height;
     $("spot").setAttribute("stdDeviation", (0.2 * line).toFixed(2));
     $("halo").setAttribute("stdDeviation", (0.8 * line).toFixed(2));
   };
@@ -379,9 +377,7 @@
   };
   lookButton.addEventListener("click", () => {
     look = look === "crt" ? "sharp" : "crt";
-    try {
-      localStorage.setItem("ostrel.look", look);
-    } catch (e) {}
+    remembered.set("look", look);
     showLook();
     lookButton.blur();
   });
