@@ -40,6 +40,11 @@ else
   quiet cmake --preset tools
   quiet cmake --build --preset tools -j"$jobs"
 fi
+# A build-web/ of the days when the page was a CMake project of its own
+# (faces/web/) cannot be configured from the top of the tree: it starts again.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/faces/web$' build-web/CMakeCache.txt; then
+  rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
+fi
 quiet cmake --preset web -DOSTREL_HOST_TOOLS="$tools"
 cmake --build --preset web -j"$jobs"
 echo "The page is in build-web/site/"
