@@ -329,19 +329,26 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> b
   const int w = x2 - x1 + 1, h = y2 - y1 + 1;
   if (static_cast<long>(buffer.size()) < ImageWords(w, h)) Illegal();
   const int bpp = (w + 7) / 8;  // bytes per plane row
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 + 4 * h * bpp), 0);
-  bytes[0] = static_cast<std::uint8_t>(w & 0xFF);
-  bytes[1] = static_cast<std::uint8_t>(w >> 8);
-  bytes[2] = static_cast<std::uint8_t>(h & 0xFF);
-  bytes[3] = static_cast<std::uint8_t>(h >> 8);
-  for (int r = 0; r < h; ++r)
-    for (int plane = 0; plane < 4; ++plane)
+  // The image's bytes go straight into the buffer's words, the low byte of
+  // each word first: the width and the height, then each row's four planes.
+  const std::size_t words = static_cast<std::size_t>(4 + 4 * h * bpp) / 2;
+  std::fill_n(buffer.begin(), words, std::int16_t{0});
+  const auto put = [&](std::size_t byte, unsigned bits) {
+    auto& word = buffer[byte / 2];
+    word = static_cast<std::int16_t>(static_cast<std::uint16_t>(word) | (bits << (byte % 2 ? 8 : 0)));
+  };
+  put(0, static_cast<unsigned>(w & 0xFF));
+  put(1, static_cast<unsigned>(w >> 8));
+  put(2, static_cast<unsigned>(h & 0xFF));
+  put(3, static_cast<unsigned>(h >> 8));
+  for (int r = 0; r < h; ++r) {
+    const std::uint8_t* row = PixelRow(y1 + r) + x1;
+    for (int plane = 0; plane < 4; ++plane) {
+      const std::size_t first = static_cast<std::size_t>(4 + (r * 4 + plane) * bpp);
       for (int c = 0; c < w; ++c)
-        if (Pixel(x1 + c, y1 + r) & (1 << plane))
-          bytes[static_cast<std::size_t>(4 + (r * 4 + plane) * bpp + c / 8)] |=
-              static_cast<std::uint8_t>(0x80 >> (c % 8));
-  for (std::size_t i = 0; i < bytes.size() / 2; ++i)
-    buffer[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if (row[c] & (1 << plane)) put(first + static_cast<std::size_t>(c / 8), 0x80u >> (c % 8));
+    }
+  }
   Spend(cost::kDrawOp + PixelCost(static_cast<long>(w) * h));
 }
 
@@ -430,19 +437,7 @@ void Machine::RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const 
   y0 = std::max(y0, 0);
   if (mode_ == 0) {
     y1 = std::min(y1, 400);
-    for (int y = y0; y < y1; ++y) {
-      const int row = y / 16, r = y % 16;
-      std::uint32_t* out = rgb.data() + static_cast<std::size_t>(y * width);
-      for (int col = 0; col < 80; ++col, out += 8) {
-        const TextCell& cell = cells_[static_cast<std::size_t>(row * 80 + col)];
-        const std::uint32_t fg = kStandardColours[cell.fg & 15], bg = kStandardColours[cell.bg & 15];
-        const unsigned bits = font::k8x16[cell.ch][r];
-        for (int c = 0; c < 8; ++c) {
-          const std::uint32_t lit = 0u - ((bits >> (7 - c)) & 1u);  // all ones where the glyph has a dot
-          out[c] = (fg & lit) | (bg & ~lit);
-        }
-      }
-    }
+    for (int y = y0; y < y1; ++y) RenderTextRow(rgb.data() + static_cast<std::size_t>(y * width), y, 0, kTextCols);
     return;
   }
   y1 = std::min(y1, Height());
@@ -451,6 +446,20 @@ void Machine::RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const 
   for (std::size_t i = static_cast<std::size_t>(y0) * width;
        i < static_cast<std::size_t>(std::max(y0, y1)) * width; ++i)
     rgb[i] = palette[pixels_[i]];
+}
+
+void Machine::RenderTextRow(std::uint32_t* row, int y, int col0, int col1) const {
+  const int text_row = y / 16, r = y % 16;
+  std::uint32_t* out = row + col0 * 8;
+  for (int col = col0; col < col1; ++col, out += 8) {
+    const TextCell& cell = cells_[static_cast<std::size_t>(text_row * kTextCols + col)];
+    const std::uint32_t fg = kStandardColours[cell.fg & 15], bg = kStandardColours[cell.bg & 15];
+    const unsigned bits = font::k8x16[cell.ch][r];
+    for (int c = 0; c < 8; ++c) {
+      const std::uint32_t lit = 0u - ((bits >> (7 - c)) & 1u);  // all ones where the glyph has a dot
+      out[c] = (fg & lit) | (bg & ~lit);
+    }
+  }
 }
 
 std::string Machine::TextDump() const {

@@ -115,6 +115,10 @@ class Machine {
     return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(kWidth);
   }
   const TextCell& Cell(int row, int col) const;  // 1-based
+  // The cells of text row `row` (0-based), kTextCols of them.
+  const TextCell* CellRow(int row) const {
+    return cells_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(kTextCols);
+  }
   int CursorRow() const { return cursor_row_; }
   int CursorCol() const { return cursor_col_; }
   int Foreground() const { return fg_; }
@@ -142,6 +146,9 @@ class Machine {
   // Renders rows [y0, y1) of the picture into `rgb`, which holds the whole
   // picture as Render made it (the same mode since).
   void RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const;
+  // Renders pixel row y (0 to 399) of the text mode's picture, the cells of
+  // columns col0..col1-1 only, into `row` (the row's first pixel).
+  void RenderTextRow(std::uint32_t* row, int y, int col0, int col1) const;
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }

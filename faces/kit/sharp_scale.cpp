@@ -34,24 +34,45 @@ void SharpScale::Configure(int src_w, int src_h, int out_w, int out_h) {
   if (src_w <= 0 || src_h <= 0 || out_w <= 0 || out_h <= 0) {
     x_.clear();
     y_.clear();
+    columns_shown_.Configure(x_, 0);
+    rows_shown_.Configure(y_, 0);
     return;
   }
   const double ratio = std::max(static_cast<double>(out_w) / src_w, static_cast<double>(out_h) / src_h);
   const int whole = std::clamp(static_cast<int>(std::ceil(ratio)), 1, 8);
   x_ = Axis(src_w, out_w, whole);
   y_ = Axis(src_h, out_h, whole);
+  columns_shown_.Configure(x_, src_w);
+  rows_shown_.Configure(y_, src_h);
   for (auto& r : rows_) r.assign(static_cast<std::size_t>(out_w), 0);
   held_[0] = held_[1] = -1;
 }
 
-void SharpScale::Shown(const std::vector<Tap>& taps, int first, int last, int& begin, int& end) {
+void SharpScale::Shown::Configure(const std::vector<Tap>& taps, int src) {
   // Along an axis both a tap's pixels grow with the output position.
-  auto lo =
-      std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return (t.w ? t.b : t.a) < first; });
-  auto hi = std::partition_point(lo, taps.end(), [&](const Tap& t) { return t.a <= last; });
-  begin = static_cast<int>(lo - taps.begin());
-  end = static_cast<int>(hi - taps.begin());
-  if (end < begin) end = begin;
+  const int n = static_cast<int>(taps.size());
+  begin.assign(static_cast<std::size_t>(std::max(src, 0)), n);
+  end.assign(static_cast<std::size_t>(std::max(src, 0)), n);
+  int i = 0;
+  for (int s = 0; s < src; ++s) {
+    while (i < n && (taps[static_cast<std::size_t>(i)].w ? taps[static_cast<std::size_t>(i)].b
+                                                         : taps[static_cast<std::size_t>(i)].a) < s)
+      ++i;
+    begin[static_cast<std::size_t>(s)] = i;
+  }
+  i = 0;
+  for (int s = 0; s < src; ++s) {
+    while (i < n && taps[static_cast<std::size_t>(i)].a <= s) ++i;
+    end[static_cast<std::size_t>(s)] = i;
+  }
+}
+
+void SharpScale::Shown::Of(int first, int last, int& out_begin, int& out_end) const {
+  const int src = static_cast<int>(begin.size());
+  const int n = src > 0 ? end.back() : 0;  // every output pixel shows a source pixel at or before the last
+  out_begin = first <= 0 ? 0 : first >= src ? n : begin[static_cast<std::size_t>(first)];
+  out_end = last < 0 ? 0 : last >= src - 1 ? n : end[static_cast<std::size_t>(last)];
+  if (out_end < out_begin) out_end = out_begin;
 }
 
 void SharpScale::ScaleRow(const std::uint32_t* src_row, int x0, int x1, std::uint32_t* out) const {

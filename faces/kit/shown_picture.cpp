@@ -43,6 +43,25 @@ int LastDifference(const std::uint8_t* a, const std::uint8_t* b, int n) {
 
 }  // namespace
 
+void ShownPicture::FindChangedCells(const Machine& m) {
+  constexpr int cols = Machine::kTextCols;
+  const auto same = [](const TextCell& a, const TextCell& b) { return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg; };
+  const int rows = h_ / 16;
+  changed_cells_.assign(static_cast<std::size_t>(rows), Columns{});
+  for (int row = 0; row < rows; ++row) {
+    if (m.RowVersion(row * 16) <= version_) continue;
+    const TextCell* now = m.CellRow(row);
+    TextCell* was = &cells_[static_cast<std::size_t>(row * cols)];
+    int from = 0;
+    while (from < cols && same(now[from], was[from])) ++from;
+    if (from == cols) continue;
+    int to = cols;
+    while (same(now[to - 1], was[to - 1])) --to;
+    std::copy(now + from, now + to, was + from);
+    changed_cells_[static_cast<std::size_t>(row)] = Columns{from, to};
+  }
+}
+
 bool ShownPicture::RowChanged(const Machine& m, int y, int& left, int& right) {
   if (m.RowVersion(y) <= version_) return false;
   const std::size_t row = static_cast<std::size_t>(w_);
@@ -60,14 +79,18 @@ bool ShownPicture::RowChanged(const Machine& m, int y, int& left, int& right) {
     std::uint32_t* rgb = &rgb_[y * row];
     for (int x = l; x <= r; ++x) rgb[x] = palette[now[x] & 15];
   } else {
-    // The text mode: among the pixels of the rendered row.
-    m.RenderRows(rendered_, y, y + 1);
-    const std::uint32_t* now = &rendered_[y * row];
-    std::uint32_t* was = &rgb_[y * row];
-    if (std::memcmp(now, was, row * 4) == 0) return false;
-    while (now[l] == was[l]) ++l;
+    // The text mode: among the pixels of the changed cells, rendered again.
+    const Columns cells = changed_cells_[static_cast<std::size_t>(y / 16)];
+    if (cells.to <= cells.from) return false;
+    std::uint32_t* now = &rendered_[y * row];
+    m.RenderTextRow(now, y, cells.from, cells.to);
+    const std::uint32_t* was = &rgb_[y * row];
+    l = cells.from * 8;
+    r = cells.to * 8 - 1;
+    while (l <= r && now[l] == was[l]) ++l;
+    if (l > r) return false;
     while (now[r] == was[r]) --r;
-    std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
+    std::memcpy(&rgb_[y * row] + l, now + l, static_cast<std::size_t>(r - l + 1) * 4);
   }
   left = std::min(left, l);
   right = std::max(right, r);
@@ -87,10 +110,17 @@ const std::vector<ShownPicture::Band>& ShownPicture::Update(const Machine& m, bo
     h_ = h;
     mode_ = m.Mode();
     background_ = m.BackgroundShown();
-    if (graphics) colours_.assign(m.PixelRow(0), m.PixelRow(0) + static_cast<std::size_t>(w) * h);
+    if (graphics) {
+      colours_.assign(m.PixelRow(0), m.PixelRow(0) + static_cast<std::size_t>(w) * h);
+    } else {
+      cells_.assign(m.CellRow(0), m.CellRow(0) + static_cast<std::size_t>(Machine::kTextCols * (h / 16)));
+    }
     bands_.push_back(Band{0, h, 0, w});
   } else {
-    if (!graphics) rendered_.resize(rgb_.size());
+    if (!graphics) {
+      rendered_.resize(rgb_.size());
+      FindChangedCells(m);
+    }
     for (int y = 0; y < h;) {
       int left = w, right = -1;
       if (!RowChanged(m, y, left, right)) {

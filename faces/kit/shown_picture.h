@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace ostrel {
+#include "pc/machine.h"
 
-class Machine;
+namespace ostrel {
 
 class ShownPicture {
  public:
@@ -33,9 +33,17 @@ class ShownPicture {
 
  private:
   bool RowChanged(const Machine& m, int y, int& left, int& right);
+  // The text mode: which cells of each text row changed, found among the
+  // cells before any pixel is rendered.
+  void FindChangedCells(const Machine& m);
 
   std::vector<std::uint32_t> rgb_, rendered_;  // as shown; rows rendered to compare (text mode)
   std::vector<std::uint8_t> colours_;          // the colour numbers shown (graphics modes)
+  std::vector<TextCell> cells_;                // the cells shown (text mode)
+  struct Columns {
+    int from = 0, to = 0;  // cells from..to-1 of a text row changed
+  };
+  std::vector<Columns> changed_cells_;  // of each text row, in this Update
   std::vector<Band> bands_;
   int w_ = 0, h_ = 0;
   int mode_ = -1, background_ = -1;
