@@ -1,6 +1,7 @@
 // What changed on the screen since a face last showed it: after any drawing,
 // the picture kept is the machine's own, and every pixel that changed lies in
-// a band it reports, however near the rows' ends the drawing fell.
+// a band it reports, however near the rows' ends the drawing fell, in the
+// graphics modes and on the text screen alike.
 #include "faces/kit/shown_picture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace ostrel {
 namespace {
 
 TEST(ShownPicture, ReportsEveryChangedPixelAndKeepsTheScreen) {
-  for (int mode : {8, 12}) {
+  for (int mode : {0, 8, 12}) {
     testing::Rig rig(false);
     Machine& m = rig.m();
     m.SetScreenMode(mode);
@@ -29,6 +30,15 @@ TEST(ShownPicture, ReportsEveryChangedPixelAndKeepsTheScreen) {
       const int dots = 1 + static_cast<int>(random() % 4);
       for (int i = 0; i < dots; ++i) {
         const int x = random() % 2 ? columns[random() % std::size(columns)] : static_cast<int>(random() % 640);
+        if (mode == 0) {
+          // A character, or the same one again in new colours, or a blank
+          // whose colours show only where its cell is not blank.
+          const char ch[2] = {" .A\xdb"[random() % 4], 0};
+          m.SetColor(static_cast<int>(random() % 16), static_cast<int>(random() % 8));
+          m.Locate(1 + static_cast<int>(random() % 25), 1 + x / 8);
+          m.PrintText(ch, false);
+          continue;
+        }
         const int y = static_cast<int>(random() % static_cast<unsigned>(m.Height()));
         m.SetColor(static_cast<int>(random() % 16));
         m.DrawLine(x, y, x, y);
