@@ -36,23 +36,38 @@ void SpeakerSamples::Render(float* out, int n) {
   // A one-pole low-pass near 5 kHz and a slow DC blocker.
   const double lp_k = 1.0 - std::exp(-2.0 * std::numbers::pi * 5000.0 * dt);
   const double dc_k = 1.0 - std::exp(-2.0 * std::numbers::pi * 20.0 * dt);
+  // The item in front, and when it starts and ends, looked up once for all
+  // the samples it spans.
+  const ToneItem* front = nullptr;
+  double front_start = 0, front_end = 0;
+  const auto take_front = [&] {
+    front = items_.empty() ? nullptr : &items_.front();
+    if (!front) return;
+    front_start = ToSeconds(ToneGenerator::TickTime(front->start_tick));
+    front_end = ToSeconds(ToneGenerator::TickTime(front->end_tick));
+  };
+  take_front();
   for (int i = 0; i < n; ++i) {
     const double t = time_s_ + i * dt;
-    while (!items_.empty() && ToSeconds(ToneGenerator::TickTime(items_.front().end_tick)) <= t)
+    while (front && front_end <= t) {
       items_.pop_front();
+      take_front();
+    }
     double freq = 0;
-    if (!items_.empty() && ToSeconds(ToneGenerator::TickTime(items_.front().start_tick)) <= t &&
-        items_.front().Sounds())
-      freq = items_.front().freq_hz;
+    if (front && front_start <= t && front->Sounds()) freq = front->freq_hz;
     double level = 0;
     if (freq > 0 && freq < rate_ / 2.0) {
       // Average the square wave over the sample: no aliasing of high tones.
+      // Below half the rate a step moves the phase less than a sixteenth of
+      // a cycle, so it wraps at most once.
+      const double step = freq * sub_dt;
+      int high = 0;
       for (int s = 0; s < kOversample; ++s) {
-        phase_ += freq * sub_dt;
-        phase_ -= std::floor(phase_);
-        level += phase_ < 0.5 ? 1.0 : -1.0;
+        phase_ += step;
+        if (phase_ >= 1.0) phase_ -= 1.0;
+        high += phase_ < 0.5;
       }
-      level /= kOversample;
+      level = static_cast<double>(2 * high - kOversample) / kOversample;
       ++sounding_;
     }
     lowpass_ += (level - lowpass_) * lp_k;
