@@ -41,6 +41,10 @@ constexpr Duration kStillFor = std::chrono::milliseconds(250);
 // Events are looked at no more often than this while the machine runs (a key
 // wait catching up with real time passes many sync points in a moment).
 constexpr Duration kPumpEvery = std::chrono::milliseconds(1);
+// SDL looks at the events itself at least this often, whatever the display's
+// connection says: a signal, the screensaver and a controller plugged in are
+// seen to within it.
+constexpr auto kSdlLookEvery = std::chrono::milliseconds(100);
 // A key wait looks at the clock at least this often (the machine's time of day
 // stays current for whatever comes after the key).
 constexpr Duration kLongestKeyWait = std::chrono::milliseconds(250);
@@ -239,18 +243,19 @@ struct SdlFace::Impl {
   }
 
   // Whether a look at the events can be sure that nothing came since the
-  // last one that SDL made: nothing waits on the display's connection, no
-  // event was read off it meanwhile (the window drawn, or an event handled,
-  // may have waited for the display's answer), SDL has queued none of its
-  // own and no controller is plugged in (SDL asks those itself). SDL still
-  // makes a look once a display period: it sees to signals and the
-  // screensaver then.
+  // last one that SDL made: nothing waits on the display's connection or in
+  // Xlib's queue (the window drawn, or an event handled, may have read
+  // events off the connection while it waited for the display's answer),
+  // no event handled since may have done so, SDL has queued none of its own
+  // and no controller is plugged in (SDL asks those itself). SDL still makes
+  // a look now and then: it sees to signals, the screensaver and controllers
+  // plugged in then.
   // `watched`: the connection was watched since (a sleep that saw nothing
   // come), so it need not be asked again.
   bool NothingCame(Steady::time_point now, bool watched) const {
-    return !handled_at_sdl_look && screen.draws() == draws_at_sdl_look &&
-           now - last_sdl_look < screen.display_period() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
-           SDL_NumJoysticks() == 0 && (watched || !display_input->MayHaveCome());
+    return !handled_at_sdl_look && now - last_sdl_look < kSdlLookEvery &&
+           !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_NumJoysticks() == 0 &&
+           (watched || !display_input->MayHaveCome());
   }
 
   // Takes in what happened since the last look: SDL asks the display (and the
@@ -271,7 +276,6 @@ struct SdlFace::Impl {
 
   void TakeEvents(Machine& m) {
     last_sdl_look = last_pump;
-    draws_at_sdl_look = screen.draws();
     handled_at_sdl_look = false;
     SDL_PumpEvents();
     SDL_Event e;
@@ -310,7 +314,6 @@ struct SdlFace::Impl {
   }
   std::optional<DisplayInput> display_input;
   Steady::time_point last_sdl_look;  // SDL last asked the display then
-  std::uint64_t draws_at_sdl_look = 0;
   bool handled_at_sdl_look = true;  // that look found events (whose handling may have asked the display)
 
   // The replay's keys reach the buffer as a key script's do: at the first

@@ -262,7 +262,6 @@ void Screen::Present(const Machine& m, bool whole) {
 }
 
 void Screen::Draw(const Machine& m, bool take_new) {
-  ++draws_;
   SDL_Surface* surface = renderer_ ? nullptr : SDL_GetWindowSurface(window_);
   int out_w = 0, out_h = 0;
   if (renderer_) {

@@ -72,9 +72,6 @@ class Screen {
   Duration UntilPresent(const Machine& m, bool whole = true) const;
   // The display's period: presents come no closer together.
   Duration display_period() const { return display_period_; }
-  // How many times the window has been drawn (each time SDL waits for the
-  // display's answer, and may read events off its connection meanwhile).
-  std::uint64_t draws() const { return draws_; }
 
  private:
   // The window's size and its frame's place as they are now.
@@ -110,7 +107,6 @@ class Screen {
   Steady::time_point last_present_;
   Duration display_period_ = std::chrono::microseconds(16667);
   std::uint64_t shown_version_ = ~0ULL;
-  std::uint64_t draws_ = 0;
   bool dirty_window_ = true;
 };
 
