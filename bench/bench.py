@@ -621,15 +621,20 @@ def chromium():
 
 def page_run(site_url, seconds):
     """One visit of the page, screen by screen as in the window; returns
-    ({screen: % of a core}, first screen ms, again ms)."""
+    ({screen: % of a core}, first screen ms, again ms, {screen: {part of
+    the browser's work: % of a core}})."""
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
     browser = chromium().Browser()
     try:
-        cpu = {}
+        cpu, parts = {}, {}
+
+        def measure(screen):
+            cpu[screen], parts[screen] = browser.shares_by_part(seconds)
+
         browser.driver.get("about:blank")  # the browser's own floor, before the page
         time.sleep(2.0)
-        cpu["an empty page"] = browser.share_of_a_core(seconds)
+        measure("an empty page")
         browser.driver.get(site_url)
         first = browser.wait_for("return ostrel.page.firstFrameMs", "its first screen")
         press = lambda *keys: ActionChains(browser.driver).send_keys(*keys).perform()
@@ -638,31 +643,31 @@ def page_run(site_url, seconds):
         # of staying on it. Each screen is measured after it.
         settle = 3.0
         time.sleep(settle)
-        cpu["processor"] = browser.share_of_a_core(seconds)
+        measure("processor")
         press(Keys.ENTER)  # slow machine; the sound starts with this first key
         time.sleep(settle)
-        cpu["title"] = browser.share_of_a_core(seconds)
+        measure("title")
         press("x")
         time.sleep(settle)
-        cpu["menu"] = browser.share_of_a_core(seconds)
+        measure("menu")
         press(Keys.SPACE)  # a new round: the launch
         t_launch = time.perf_counter()
         time.sleep(settle)
-        cpu["launch"] = browser.share_of_a_core(seconds)
+        measure("launch")
         time.sleep(max(0.0, 18.5 - (time.perf_counter() - t_launch)))
         press(Keys.ARROW_DOWN)  # in the clouds: down to a standstill
         time.sleep(settle)
-        cpu["flight at rest"] = browser.share_of_a_core(seconds)
+        measure("flight at rest")
         for _ in range(25):
             press(Keys.ARROW_UP)
             time.sleep(0.05)
         time.sleep(settle)
-        cpu["flight at top speed"] = browser.share_of_a_core(seconds)
+        measure("flight at top speed")
         browser.driver.get(site_url)  # a second visit, from what the browser kept
         again = browser.wait_for("return ostrel.page.firstFrameMs", "its first screen again")
     finally:
         browser.quit()
-    return cpu, first, again
+    return cpu, first, again, parts
 
 
 def run_page(site, runs, seconds):
@@ -675,8 +680,12 @@ def run_page(site, runs, seconds):
             for screen in WINDOW_SCREENS + ["an empty page"]]
     rows += [("first screen from the request, ms: first visit", spread([r[1] for r in results], "%.0f")),
              ("first screen from the request, ms: second visit", spread([r[2] for r in results], "%.0f"))]
-    return ("The page (headless Chromium without a graphics card, 1024 x 800; %g s on each screen)" % seconds,
-            ["screen", "browser: % of a core"], rows)
+    parts = chromium().THREAD_PARTS
+    by_part = [[screen] + [spread([r[3][screen][part] for r in results], "%.1f") for part in parts]
+               for screen in WINDOW_SCREENS + ["an empty page"]]
+    return [("The page (headless Chromium without a graphics card, 1024 x 800; %g s on each screen)" % seconds,
+             ["screen", "browser: % of a core"], rows),
+            ("Where the page's time goes (% of a core, by the browser's threads)", ["screen"] + list(parts), by_part)]
 
 
 # ---------------------------------------------------------------- output
@@ -745,7 +754,8 @@ def main():
             print(table_text(*rendered), flush=True)
         if "page" in parts:
             paged = run_page(os.path.abspath(args.site), max(1, args.runs // 2 + 1), args.seconds)
-            print(table_text(*paged), flush=True)
+            for t in paged:
+                print(table_text(*t), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     machine = machine_text(ostrel)
@@ -755,7 +765,7 @@ def main():
         if "render" in parts:
             blocks.append(("bench render", [rendered]))
         if "page" in parts:
-            blocks.append(("bench page", [paged]))
+            blocks.append(("bench page", paged))
         for block, block_tables in blocks:
             if block_tables:
                 write_block(args.write, block, "\n".join(table_text(*t) for t in block_tables) + "\n" + machine + "\n")

@@ -141,16 +141,67 @@ class Browser:
     def share_of_a_core(self, seconds):
         """The share of one core (in %) the browser takes over `seconds`: the
         processes there at the end, each from the start or from its own."""
-        before, t0 = self.cpu_seconds(), time.perf_counter()
+        return self.shares_by_part(seconds)[0]
+
+    def thread_seconds(self):
+        """Processor time used so far by each thread of this browser, by
+        (pid, tid): (the part of the browser's work it does, seconds)."""
+        times = {}
+        for pid in self.cpu_seconds():
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    args = f.read().replace(b"\0", b" ").split()  # the browser rewrites its processes' titles
+                tids = os.listdir("/proc/%s/task" % pid)
+            except OSError:
+                continue
+            for tid in tids:
+                try:
+                    with open("/proc/%s/task/%s/schedstat" % (pid, tid)) as f:
+                        ns = int(f.read().split()[0])
+                    with open("/proc/%s/task/%s/comm" % (pid, tid)) as f:
+                        name = f.read().strip()
+                except (OSError, IndexError, ValueError):
+                    continue
+                times[(pid, tid)] = (_thread_part(args, pid == tid, name), ns / 1e9)
+        return times
+
+    def shares_by_part(self, seconds):
+        """As share_of_a_core, and the shares (in %) of the parts of the
+        browser's work (THREAD_PARTS) over the same time."""
+        threads0, before, t0 = self.thread_seconds(), self.cpu_seconds(), time.perf_counter()
         time.sleep(seconds)
-        after = self.cpu_seconds()
-        used = sum(c - before.get(pid, 0.0) for pid, c in after.items())
-        return 100.0 * used / (time.perf_counter() - t0)
+        after, threads1 = self.cpu_seconds(), self.thread_seconds()
+        took = time.perf_counter() - t0
+        parts = dict.fromkeys(THREAD_PARTS, 0.0)
+        for key, (part, s) in threads1.items():
+            parts[part] += 100.0 * (s - threads0.get(key, (part, 0.0))[1]) / took
+        return 100.0 * sum(c - before.get(pid, 0.0) for pid, c in after.items()) / took, parts
 
     def quit(self):
         self.driver.quit()
         if self.own_profile:
             shutil.rmtree(self.profile, ignore_errors=True)
+
+
+# The parts of the browser's work, by the threads that do them: the page's
+# own main thread (the game, its timers, its pictures drawn into the
+# canvas), the display compositor (which enlarges and draws every picture
+# shown), the sound (the worklet's thread, the audio service, the output
+# device's thread), the polling of game controllers, and all the rest.
+THREAD_PARTS = ("the page", "compositing", "sound", "controllers", "the rest")
+
+
+def _thread_part(args, main, name):
+    if b"--type=renderer" in args and main:
+        return "the page"
+    if name.startswith("VizCompositor"):
+        return "compositing"
+    if name.startswith(("Realtime AudioW", "AudioOutputDevi", "AudioWorkerThre")) or \
+            any(a.startswith(b"--utility-sub-type=audio.") for a in args):
+        return "sound"
+    if name == "Gamepad polling":
+        return "controllers"
+    return "the rest"
 
 
 def free_port():
