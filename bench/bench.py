@@ -38,9 +38,11 @@ them in docs/performance.md between the markers it finds there).
             same screens as the window, played by key presses: the share of
             one core the browser takes (all its processes, the sound's
             included; each screen after its first 3 s, in which the browser
-            compiles its code again), beside an empty page's, and the time from the request
-            to the first screen, on a first visit and on a second (its own
-            block in FILE, as render's)
+            compiles its code again), beside an empty page's, the same time
+            thread by thread (the page's main thread, the display
+            compositor, the sound, the controllers' polling, the rest), and
+            the time from the request to the first screen, on a first visit
+            and on a second (its own block in FILE, as render's)
 """
 
 import argparse
