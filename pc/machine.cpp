@@ -34,14 +34,22 @@ constexpr auto kSpread = [] {
 Machine::Machine(Face& face, std::filesystem::path game_dir) : face_(face), game_dir_(std::move(game_dir)) {
   cells_.assign(static_cast<std::size_t>(kTextCols * TextRows()), TextCell{});
   row_versions_.assign(static_cast<std::size_t>(TextRows()), 0);
+  drawn_columns_.assign(row_versions_.size(), DrawnColumns{});
 }
 
 // ---------------------------------------------------------------- screen
 
-void Machine::Touch(int y0, int y1) {
+void Machine::Touch(int y0, int y1, int x0, int x1) {
   y0 = std::max(y0, 0);
   y1 = std::min(y1, static_cast<int>(row_versions_.size()) - 1);
-  for (int y = y0; y <= y1; ++y) row_versions_[static_cast<std::size_t>(y)] = screen_version_;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, kWidth - 1);
+  for (int y = y0; y <= y1; ++y) {
+    row_versions_[static_cast<std::size_t>(y)] = screen_version_;
+    DrawnColumns& drawn = drawn_columns_[static_cast<std::size_t>(y)];
+    drawn.x0 = std::min(drawn.x0, x0);
+    drawn.x1 = std::max(drawn.x1, x1);
+  }
 }
 
 std::uint64_t Machine::RowVersion(int y) const {
@@ -53,6 +61,7 @@ std::uint64_t Machine::RowVersion(int y) const {
 void Machine::ClearAll() {
   pixels_.assign(static_cast<std::size_t>(kWidth * Height()), 0);
   row_versions_.assign(static_cast<std::size_t>(mode_ == 0 ? TextRows() : Height()), screen_version_);
+  drawn_columns_.assign(row_versions_.size(), DrawnColumns{});
   cells_.assign(static_cast<std::size_t>(kTextCols * TextRows()),
                 TextCell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
   cursor_row_ = 1;
@@ -159,7 +168,8 @@ void Machine::PutChar(std::uint8_t ch) {
       TextCell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
   if (mode_ != 0) {
     DrawGlyph(cursor_row_, cursor_col_, ch);
-    Touch(CellHeight() * (cursor_row_ - 1), CellHeight() * cursor_row_ - 1);
+    Touch(CellHeight() * (cursor_row_ - 1), CellHeight() * cursor_row_ - 1, 8 * (cursor_col_ - 1),
+          8 * cursor_col_ - 1);
   } else {
     Touch(cursor_row_ - 1, cursor_row_ - 1);
   }
@@ -185,7 +195,7 @@ void Machine::DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour
   ++screen_version_;
   RequireGraphics();
   const int c = ColourArg(colour);
-  Touch(std::min(y1, y2), std::max(y1, y2));
+  Touch(std::min(y1, y2), std::max(y1, y2), std::min(x1, x2), std::max(x1, x2));
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -212,7 +222,7 @@ void Machine::DrawBox(int x1, int y1, int x2, int y2, std::optional<int> colour)
   const int c = ColourArg(colour);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  Touch(y1, y2);
+  Touch(y1, y2, x1, x2);
   for (int x = x1; x <= x2; ++x) {
     PlotClipped(x, y1, c);
     PlotClipped(x, y2, c);
@@ -234,7 +244,7 @@ void Machine::FillBox(int x1, int y1, int x2, int y2, std::optional<int> colour)
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kWidth - 1);
   y2 = std::min(y2, Height() - 1);
-  Touch(y1, y2);
+  Touch(y1, y2, x1, x2);
   long n = 0;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x, ++n) SetPixelRaw(x, y, c);
@@ -246,7 +256,7 @@ void Machine::DrawCircle(int cx, int cy, int r, std::optional<int> colour) {
   RequireGraphics();
   if (r < 0) Illegal();
   const int c = ColourArg(colour);
-  Touch(cy - r, cy + r);
+  Touch(cy - r, cy + r, cx - r, cx + r);
   // Mode 8 pixels are 2.4 times as tall as wide: squash the vertical radius.
   const double rx = r;
   const double ry = mode_ == 8 ? r * 107.0 / 256.0 : r;
@@ -360,7 +370,7 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
   const int h = static_cast<std::uint16_t>(buffer[1]);
   if (x < 0 || y < 0 || x + w - 1 >= kWidth || y + h - 1 >= Height()) Illegal();
   if (static_cast<long>(buffer.size()) < ImageWords(w, h)) Illegal();
-  Touch(y, y + h - 1);
+  Touch(y, y + h - 1, x, x + w - 1);
   // The image's bytes, in the order of the layout (low byte of each word first).
   std::vector<std::uint8_t> swapped;
   const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());

@@ -133,7 +133,7 @@ class Machine {
     if (mode_ != 0 && x >= 0 && x < kWidth && y >= 0 && y < Height()) {
       ++screen_version_;
       SetPixelRaw(x, y, c & 15);
-      Touch(y, y);
+      Touch(y, y, x, x);
     }
   }
   // The text grid, one line per row: characters in UTF-8.
@@ -143,6 +143,22 @@ class Machine {
   // The screen version at which row y of Render's picture was last drawn on:
   // a face that showed version V redraws the rows whose version is above V.
   std::uint64_t RowVersion(int y) const;
+  // The columns of pixel row y of a graphics mode drawn on since the screen
+  // version `since`: every drawing on the row at a later version lies within
+  // x0..x1 (none when x1 < x0). A face that has shown version `since` or a
+  // later one need look at no other columns of the row; one that showed an
+  // earlier version looks at the whole row.
+  struct DrawnColumns {
+    std::uint64_t since = 0;
+    int x0 = 0, x1 = kWidth - 1;
+  };
+  const DrawnColumns& ColumnsDrawn(int y) const { return drawn_columns_[static_cast<std::size_t>(y)]; }
+  // A face has taken in row y as it stands: its columns are counted afresh
+  // from the present version (a face that showed an older one then looks at
+  // the whole row).
+  void ColumnsTaken(int y) const {
+    drawn_columns_[static_cast<std::size_t>(y)] = DrawnColumns{screen_version_, kWidth, -1};
+  }
   // Renders rows [y0, y1) of the picture into `rgb`, which holds the whole
   // picture as Render made it (the same mode since).
   void RenderRows(std::vector<std::uint32_t>& rgb, int y0, int y1) const;
@@ -172,8 +188,9 @@ class Machine {
         static_cast<std::uint8_t>(c);
   }
   void PlotClipped(int x, int y, int c);
-  // Rows y0 to y1 (pixel rows; text rows in mode 0) are drawn on at this version.
-  void Touch(int y0, int y1);
+  // Rows y0 to y1 (pixel rows; text rows in mode 0), columns x0 to x1 of
+  // them, are drawn on at this version.
+  void Touch(int y0, int y1, int x0 = 0, int x1 = kWidth - 1);
   void TouchAll() { Touch(0, static_cast<int>(row_versions_.size()) - 1); }
   void PutChar(std::uint8_t ch);
   void NewLine();
@@ -197,6 +214,7 @@ class Machine {
   int palette0_ = 0;
   std::uint64_t screen_version_ = 0;
   std::vector<std::uint64_t> row_versions_;  // see RowVersion
+  mutable std::vector<DrawnColumns> drawn_columns_;  // see ColumnsDrawn: of each entry of row_versions_
 
   std::deque<std::string> keys_;
   static constexpr std::size_t kKeyBufferSize = 15;  // the PC's keyboard buffer

@@ -67,12 +67,23 @@ bool ShownPicture::RowChanged(const Machine& m, int y, int& left, int& right) {
   const std::size_t row = static_cast<std::size_t>(w_);
   int l = 0, r = w_ - 1;
   if (mode_ != 0) {
-    // The graphics modes: found among the colour numbers.
+    // The graphics modes: found among the colour numbers, within the columns
+    // drawn on since this picture last took the row in (the whole row if
+    // another face took it in since).
+    const Machine::DrawnColumns drawn = m.ColumnsDrawn(y);
+    m.ColumnsTaken(y);
+    int from = 0, to = w_;
+    if (drawn.since <= version_) {
+      from = std::max(drawn.x0, 0);
+      to = std::min(drawn.x1 + 1, w_);
+      if (to <= from) return false;
+    }
     const std::uint8_t* now = m.PixelRow(y);
     std::uint8_t* was = &colours_[y * row];
-    if (std::memcmp(now, was, row) == 0) return false;
-    l = FirstDifference(now, was, w_);
-    r = LastDifference(now, was, w_);
+    const std::size_t n = static_cast<std::size_t>(to - from);
+    if (std::memcmp(now + from, was + from, n) == 0) return false;
+    l = from + FirstDifference(now + from, was + from, to - from);
+    r = from + LastDifference(now + from, was + from, to - from);
     std::memcpy(was + l, now + l, static_cast<std::size_t>(r - l + 1));
     std::array<std::uint32_t, 16> palette = kStandardColours;
     palette[0] = kStandardColours[static_cast<std::size_t>(m.BackgroundShown() & 15)];
@@ -112,6 +123,7 @@ const std::vector<ShownPicture::Band>& ShownPicture::Update(const Machine& m, bo
     background_ = m.BackgroundShown();
     if (graphics) {
       colours_.assign(m.PixelRow(0), m.PixelRow(0) + static_cast<std::size_t>(w) * h);
+      for (int y = 0; y < h; ++y) m.ColumnsTaken(y);
     } else {
       cells_.assign(m.CellRow(0), m.CellRow(0) + static_cast<std::size_t>(Machine::kTextCols * (h / 16)));
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -20,8 +21,11 @@ TEST(ShownPicture, ReportsEveryChangedPixelAndKeepsTheScreen) {
     testing::Rig rig(false);
     Machine& m = rig.m();
     m.SetScreenMode(mode);
-    ShownPicture shown;
+    // A second face that looks less often (the window and a screenshot of
+    // the same run) takes in what the first has taken in too.
+    ShownPicture shown, other;
     shown.Update(m, true);
+    other.Update(m, true);
     std::mt19937 random(1993 + mode);
     // Near the rows' ends and the eight-pixel steps, and anywhere.
     const int columns[] = {0, 1, 7, 8, 9, 315, 631, 632, 633, 638, 639};
@@ -40,14 +44,22 @@ TEST(ShownPicture, ReportsEveryChangedPixelAndKeepsTheScreen) {
           continue;
         }
         const int y = static_cast<int>(random() % static_cast<unsigned>(m.Height()));
+        // A dot, or a line across to anywhere on the row or below it.
+        const bool dot = random() % 2;
+        const int x2 = dot ? x : static_cast<int>(random() % 640);
+        const int y2 = dot ? y : std::min(m.Height() - 1, y + static_cast<int>(random() % 3));
         m.SetColor(static_cast<int>(random() % 16));
-        m.DrawLine(x, y, x, y);
+        m.DrawLine(x, y, x2, y2);
       }
       const auto bands = shown.Update(m, false);
       std::vector<std::uint32_t> now;
       int w = 0, h = 0;
       m.Render(now, w, h);
       ASSERT_EQ(std::vector<std::uint32_t>(shown.pixels(), shown.pixels() + w * h), now) << "mode " << mode;
+      if (round % 3 == 2) {
+        other.Update(m, false);
+        ASSERT_EQ(std::vector<std::uint32_t>(other.pixels(), other.pixels() + w * h), now) << "mode " << mode;
+      }
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           if (before[y * w + x] == now[y * w + x]) continue;
