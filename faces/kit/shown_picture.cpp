@@ -93,7 +93,7 @@ bool ShownPicture::RowChanged(const Machine& m, int y, int& left, int& right) {
     // The text mode: among the pixels of the changed cells, rendered again.
     const Columns cells = changed_cells_[static_cast<std::size_t>(y / 16)];
     if (cells.to <= cells.from) return false;
-    std::uint32_t* now = &rendered_[y * row];
+    std::uint32_t* now = rendered_.data();
     m.RenderTextRow(now, y, cells.from, cells.to);
     const std::uint32_t* was = &rgb_[y * row];
     l = cells.from * 8;
@@ -130,7 +130,7 @@ const std::vector<ShownPicture::Band>& ShownPicture::Update(const Machine& m, bo
     bands_.push_back(Band{0, h, 0, w});
   } else {
     if (!graphics) {
-      rendered_.resize(rgb_.size());
+      rendered_.resize(static_cast<std::size_t>(w));
       FindChangedCells(m);
     }
     for (int y = 0; y < h;) {

@@ -37,7 +37,8 @@ class ShownPicture {
   // cells before any pixel is rendered.
   void FindChangedCells(const Machine& m);
 
-  std::vector<std::uint32_t> rgb_, rendered_;  // as shown; rows rendered to compare (text mode)
+  std::vector<std::uint32_t> rgb_;       // as shown
+  std::vector<std::uint32_t> rendered_;  // a row rendered to compare (text mode)
   std::vector<std::uint8_t> colours_;          // the colour numbers shown (graphics modes)
   std::vector<TextCell> cells_;                // the cells shown (text mode)
   struct Columns {
