@@ -66,6 +66,14 @@ std::string Cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    // A run of plain ASCII (control codes included) is the same in both.
+    std::size_t ascii = i;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(utf8, i, ascii - i);
+      i = ascii;
+      continue;
+    }
     auto lead = static_cast<unsigned char>(utf8[i]);
     char32_t c = 0;
     int extra = 0;

@@ -28,6 +28,39 @@ constexpr auto kSpread = [] {
       if (v & (0x80 >> bit)) t[static_cast<std::size_t>(v)] |= std::uint64_t{1} << (8 * bit);
   return t;
 }();
+// The same for each of a picture's four planes: the bit of plane p of each pixel.
+constexpr auto kSpreadPlane = [] {
+  std::array<std::array<std::uint64_t, 256>, 4> t{};
+  for (std::size_t p = 0; p < 4; ++p)
+    for (std::size_t v = 0; v < 256; ++v) t[p][v] = kSpread[v] << p;
+  return t;
+}();
+
+// Eight pixels' colour numbers in one word, leftmost pixel in the lowest
+// byte, from n (at most 8) bytes of a row; the missing pixels are 0.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+std::uint64_t Load8(const std::uint8_t* p, int n) {
+  std::uint64_t v = 0;
+  if (kLittle && n == 8) {
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  for (int i = 0; i < n; ++i) v |= std::uint64_t{p[i]} << (8 * i);
+  return v;
+}
+void Store8(std::uint8_t* p, int n, std::uint64_t v) {
+  if (kLittle && n == 8) {
+    std::memcpy(p, &v, 8);
+    return;
+  }
+  for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The bits of one plane of eight pixels (Load8's word) gathered in a plane
+// byte, leftmost pixel in the highest bit: kSpread undone.
+std::uint8_t GatherPlane(std::uint64_t eight, int plane) {
+  return static_cast<std::uint8_t>((((eight >> plane) & 0x0101010101010101ULL) * 0x8040201008040201ULL) >> 56);
+}
 
 }  // namespace
 
@@ -38,19 +71,6 @@ Machine::Machine(Face& face, std::filesystem::path game_dir) : face_(face), game
 }
 
 // ---------------------------------------------------------------- screen
-
-void Machine::Touch(int y0, int y1, int x0, int x1) {
-  y0 = std::max(y0, 0);
-  y1 = std::min(y1, static_cast<int>(row_versions_.size()) - 1);
-  x0 = std::max(x0, 0);
-  x1 = std::min(x1, kWidth - 1);
-  for (int y = y0; y <= y1; ++y) {
-    row_versions_[static_cast<std::size_t>(y)] = screen_version_;
-    DrawnColumns& drawn = drawn_columns_[static_cast<std::size_t>(y)];
-    drawn.x0 = std::min(drawn.x0, x0);
-    drawn.x1 = std::max(drawn.x1, x1);
-  }
-}
 
 std::uint64_t Machine::RowVersion(int y) const {
   const int row = mode_ == 0 ? y / 16 : y;
@@ -118,20 +138,23 @@ void Machine::Locate(int row, int col) {
 }
 
 void Machine::DrawGlyph(int row, int col, std::uint8_t ch) {
-  const int h = CellHeight();
-  const int x0 = 8 * (col - 1), y0 = h * (row - 1);
   const std::uint8_t colour = static_cast<std::uint8_t>(fg_ & 15);
-  const std::uint8_t* glyph = h == 8 ? font::k8x8[ch] : font::k8x16[ch];
-  for (int r = 0; r < h; ++r) {
-    std::uint8_t* row =
-        pixels_.data() + static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0);
-    if constexpr (std::endian::native == std::endian::little) {
-      const std::uint64_t eight = kSpread[glyph[r]] * colour;  // a colour fits a byte: no carries
-      std::memcpy(row, &eight, 8);
-    } else {
-      for (int c = 0; c < 8; ++c) row[c] = (glyph[r] & (0x80 >> c)) ? colour : 0;
+  auto draw = [&]<int kHeight>(const std::uint8_t* glyph) {
+    std::uint8_t* at = pixels_.data() + static_cast<std::size_t>(kHeight * (row - 1)) * kWidth +
+                       static_cast<std::size_t>(8 * (col - 1));
+    for (int r = 0; r < kHeight; ++r, at += kWidth) {
+      if constexpr (kLittle) {
+        const std::uint64_t eight = kSpread[glyph[r]] * colour;  // a colour fits a byte: no carries
+        std::memcpy(at, &eight, 8);
+      } else {
+        for (int c = 0; c < 8; ++c) at[c] = (glyph[r] & (0x80 >> c)) ? colour : 0;
+      }
     }
-  }
+  };
+  if (CellHeight() == 8)
+    draw.template operator()<8>(font::k8x8[ch]);
+  else
+    draw.template operator()<16>(font::k8x16[ch]);
 }
 
 void Machine::ScrollUp() {
@@ -163,22 +186,32 @@ void Machine::NewLine() {
 }
 
 void Machine::PutChar(std::uint8_t ch) {
-  if (cursor_col_ > kTextCols) NewLine();
   cells_[static_cast<std::size_t>((cursor_row_ - 1) * kTextCols + cursor_col_ - 1)] =
       TextCell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
-  if (mode_ != 0) {
-    DrawGlyph(cursor_row_, cursor_col_, ch);
-    Touch(CellHeight() * (cursor_row_ - 1), CellHeight() * cursor_row_ - 1, 8 * (cursor_col_ - 1),
-          8 * cursor_col_ - 1);
-  } else {
-    Touch(cursor_row_ - 1, cursor_row_ - 1);
-  }
+  if (mode_ != 0) DrawGlyph(cursor_row_, cursor_col_, ch);
   ++cursor_col_;
+}
+
+void Machine::TouchCells(int row, int col0, int col1) {
+  if (mode_ != 0)
+    Touch(CellHeight() * (row - 1), CellHeight() * row - 1, 8 * (col0 - 1), 8 * col1 - 1);
+  else
+    Touch(row - 1, row - 1);
 }
 
 void Machine::PrintText(std::string_view cp437, bool line_end) {
   ++screen_version_;
-  for (char ch : cp437) PutChar(static_cast<std::uint8_t>(ch));
+  // The cells printed on one row are marked as drawn together.
+  int first_col = cursor_col_;
+  for (char ch : cp437) {
+    if (cursor_col_ > kTextCols) {
+      if (cursor_col_ > first_col) TouchCells(cursor_row_, first_col, cursor_col_ - 1);
+      NewLine();
+      first_col = cursor_col_;
+    }
+    PutChar(static_cast<std::uint8_t>(ch));
+  }
+  if (cursor_col_ > first_col) TouchCells(cursor_row_, first_col, cursor_col_ - 1);
   if (line_end) NewLine();
   Spend(cost::kPrintChar * static_cast<long>(cp437.size()) + cost::kSetting);
 }
@@ -196,6 +229,11 @@ void Machine::DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour
   RequireGraphics();
   const int c = ColourArg(colour);
   Touch(std::min(y1, y2), std::max(y1, y2), std::min(x1, x2), std::max(x1, x2));
+  if (x1 == x2 && y1 == y2) {  // a point: the stars, the progress bar
+    PlotClipped(x1, y1, c);
+    Spend(cost::kDrawOp + PixelCost(0));
+    return;
+  }
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -353,10 +391,15 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> b
   put(3, static_cast<unsigned>(h >> 8));
   for (int r = 0; r < h; ++r) {
     const std::uint8_t* row = PixelRow(y1 + r) + x1;
-    for (int plane = 0; plane < 4; ++plane) {
-      const std::size_t first = static_cast<std::size_t>(4 + (r * 4 + plane) * bpp);
-      for (int c = 0; c < w; ++c)
-        if (row[c] & (1 << plane)) put(first + static_cast<std::size_t>(c / 8), 0x80u >> (c % 8));
+    for (int b = 0; b < bpp; ++b) {
+      const std::uint64_t eight = Load8(row + 8 * b, std::min(8, w - 8 * b));
+      for (int plane = 0; plane < 4; ++plane) {
+        const auto at = static_cast<std::size_t>(4 + (r * 4 + plane) * bpp + b);
+        if constexpr (kLittle)
+          reinterpret_cast<std::uint8_t*>(buffer.data())[at] = GatherPlane(eight, plane);
+        else
+          put(at, GatherPlane(eight, plane));
+      }
     }
   }
   Spend(cost::kDrawOp + PixelCost(static_cast<long>(w) * h));
@@ -384,53 +427,59 @@ void Machine::PutImage(int x, int y, std::span<const std::int16_t> buffer, PutAc
     bytes = swapped.data();
   }
   const int bpp = (w + 7) / 8;
+  const int full = w / 8;  // groups of eight pixels; the last group may be shorter
   // Eight pixels at a time: each plane byte spreads its bits over eight
   // colour numbers, leftmost pixel first, and the four planes are merged.
   // Eight colour numbers in one word, leftmost pixel in the lowest byte.
-  constexpr bool kLittle = std::endian::native == std::endian::little;
-  auto load8 = [](const std::uint8_t* p, int n) {
-    std::uint64_t v = 0;
-    if (kLittle && n == 8) {
-      std::memcpy(&v, p, 8);
-      return v;
-    }
-    for (int i = 0; i < n; ++i) v |= std::uint64_t{p[i]} << (8 * i);
-    return v;
-  };
-  auto store8 = [](std::uint8_t* p, int n, std::uint64_t v) {
-    if (kLittle && n == 8) {
-      std::memcpy(p, &v, 8);
-      return;
-    }
-    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  for (int r = 0; r < h; ++r) {
-    const std::uint8_t* planes = bytes + 4 + static_cast<std::size_t>(r) * 4 * static_cast<std::size_t>(bpp);
-    std::uint8_t* row =
-        pixels_.data() + static_cast<std::size_t>(y + r) * kWidth + static_cast<std::size_t>(x);
-    for (int b = 0; b < bpp; ++b) {
-      std::uint64_t img = kSpread[planes[b]] | kSpread[planes[bpp + b]] << 1 |
-                          kSpread[planes[2 * bpp + b]] << 2 | kSpread[planes[3 * bpp + b]] << 3;
-      const int n = std::min(8, w - 8 * b);
-      std::uint8_t* dst = row + 8 * b;
-      switch (action) {
-        case PutAction::kCopy:
-          break;
-        case PutAction::kInvertedCopy:
-          img ^= 0x0F0F0F0F0F0F0F0FULL;
-          break;
-        case PutAction::kOr:
-          img |= load8(dst, n);
-          break;
-        case PutAction::kAnd:
-          img &= load8(dst, n);
-          break;
-        case PutAction::kXor:
-          img ^= load8(dst, n);
-          break;
+  auto draw = [&]<PutAction kAction>() {
+    // The eight pixels of group b of a row drawn over `old`, the screen's.
+    auto group = [&](const std::uint8_t* planes, int b, std::uint64_t old) {
+      std::uint64_t img = kSpreadPlane[0][planes[b]] | kSpreadPlane[1][planes[bpp + b]] |
+                          kSpreadPlane[2][planes[2 * bpp + b]] | kSpreadPlane[3][planes[3 * bpp + b]];
+      if constexpr (kAction == PutAction::kInvertedCopy) img ^= 0x0F0F0F0F0F0F0F0FULL;
+      if constexpr (kAction == PutAction::kOr) img |= old;
+      if constexpr (kAction == PutAction::kAnd) img &= old;
+      if constexpr (kAction == PutAction::kXor) img ^= old;
+      return img;
+    };
+    constexpr bool kReads = kAction != PutAction::kCopy && kAction != PutAction::kInvertedCopy;
+    const std::uint8_t* const end = pixels_.data() + pixels_.size();
+    for (int r = 0; r < h; ++r) {
+      const std::uint8_t* planes = bytes + 4 + static_cast<std::size_t>(r) * 4 * static_cast<std::size_t>(bpp);
+      std::uint8_t* row =
+          pixels_.data() + static_cast<std::size_t>(y + r) * kWidth + static_cast<std::size_t>(x);
+      for (int b = 0; b < full; ++b) {
+        std::uint8_t* dst = row + 8 * b;
+        Store8(dst, 8, group(planes, b, kReads ? Load8(dst, 8) : 0));
       }
-      store8(dst, n, img);
+      if (full < bpp) {  // the last few pixels, the screen's beyond them kept
+        std::uint8_t* dst = row + 8 * full;
+        const int n = w - 8 * full;
+        if (kLittle && end - dst >= 8) {
+          const std::uint64_t old = Load8(dst, 8), mask = (std::uint64_t{1} << (8 * n)) - 1;
+          Store8(dst, 8, (old & ~mask) | (group(planes, full, old) & mask));
+        } else {
+          Store8(dst, n, group(planes, full, kReads ? Load8(dst, n) : 0));
+        }
+      }
     }
+  };
+  switch (action) {
+    case PutAction::kCopy:
+      draw.template operator()<PutAction::kCopy>();
+      break;
+    case PutAction::kInvertedCopy:
+      draw.template operator()<PutAction::kInvertedCopy>();
+      break;
+    case PutAction::kOr:
+      draw.template operator()<PutAction::kOr>();
+      break;
+    case PutAction::kAnd:
+      draw.template operator()<PutAction::kAnd>();
+      break;
+    case PutAction::kXor:
+      draw.template operator()<PutAction::kXor>();
+      break;
   }
   Spend(cost::kDrawOp + PixelCost(static_cast<long>(w) * h));
 }

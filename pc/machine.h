@@ -5,6 +5,7 @@
 // or the headless test face) shows the result and feeds the keys.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -190,8 +191,23 @@ class Machine {
   void PlotClipped(int x, int y, int c);
   // Rows y0 to y1 (pixel rows; text rows in mode 0), columns x0 to x1 of
   // them, are drawn on at this version.
-  void Touch(int y0, int y1, int x0 = 0, int x1 = kWidth - 1);
+  void Touch(int y0, int y1, int x0 = 0, int x1 = kWidth - 1) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, static_cast<int>(row_versions_.size()) - 1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, kWidth - 1);
+    for (int y = y0; y <= y1; ++y) {
+      row_versions_[static_cast<std::size_t>(y)] = screen_version_;
+      DrawnColumns& drawn = drawn_columns_[static_cast<std::size_t>(y)];
+      drawn.x0 = std::min(drawn.x0, x0);
+      drawn.x1 = std::max(drawn.x1, x1);
+    }
+  }
+  // Cells col0 to col1 of text row `row` (counted from 1) are drawn on.
+  void TouchCells(int row, int col0, int col1);
   void TouchAll() { Touch(0, static_cast<int>(row_versions_.size()) - 1); }
+  // Puts a character in the cell at the cursor, which must be on the screen,
+  // and moves the cursor on; the caller marks the cells drawn.
   void PutChar(std::uint8_t ch);
   void NewLine();
   void ClearAll();

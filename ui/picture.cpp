@@ -1,5 +1,6 @@
 #include "ui/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -36,7 +37,7 @@ void LoadPictureFile(Machine& m, std::string_view name, std::span<std::int16_t> 
   FillPicture(ReadPictureFile(m, name), buffer);
 }
 
-void FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
+std::size_t FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
   if (file.size() < kHeaderBytes || static_cast<std::uint8_t>(file[0]) != kPictureMark)
     Machine::Fail(msg::kBadFileMode);
   const std::size_t length = static_cast<std::uint8_t>(file[kLengthOffset]) |
@@ -52,6 +53,7 @@ void FillPicture(std::string_view file, std::span<std::int16_t> buffer) {
     for (std::size_t i = 0; i < length; ++i)
       PutByte(buffer, i, static_cast<std::uint8_t>(file[kHeaderBytes + i]));
   }
+  return length;
 }
 
 void VISGRAF(Machine& m, int XA1, int YA1, int DIMEN, int TIPO, std::string_view NOMEFILE) {
@@ -59,8 +61,17 @@ void VISGRAF(Machine& m, int XA1, int YA1, int DIMEN, int TIPO, std::string_view
       TIPO > INT16_MAX)
     Machine::Fail(msg::kOverflow);
   if (DIMEN < 1 || DIMEN > INT16_MAX) Machine::Fail(msg::kSubscriptOutOfRange);
-  std::vector<std::int16_t> GRAPHI(static_cast<std::size_t>(DIMEN), 0);
-  LoadPictureFile(m, NOMEFILE, GRAPHI);
+  // A fresh buffer of zeros each time; one kept from draw to draw, so that a
+  // draw allocates nothing, with what the file does not fill cleared.
+  static thread_local std::vector<std::int16_t> GRAPHI;
+  GRAPHI.resize(static_cast<std::size_t>(DIMEN));
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::size_t filled = FillPicture(ReadPictureFile(m, NOMEFILE), GRAPHI);
+    std::memset(reinterpret_cast<std::uint8_t*>(GRAPHI.data()) + filled, 0, 2 * GRAPHI.size() - filled);
+  } else {
+    std::fill(GRAPHI.begin(), GRAPHI.end(), std::int16_t{0});
+    LoadPictureFile(m, NOMEFILE, GRAPHI);
+  }
   const int action = TIPO - kFirstDrawAction;
   // PutImage itself refuses an image whose width and height announce more
   // than the buffer holds ("Illegal function call"), as it refuses one that

@@ -2,6 +2,7 @@
 // data length L) and an image buffer; VISGRAF places one on the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -17,8 +18,8 @@ void LoadPictureFile(Machine& m, std::string_view name, std::span<std::int16_t> 
 
 // The same from the bytes of a picture file: one that is not a picture, or
 // ends before its L bytes, is "Bad file mode"; one larger than the buffer
-// "Subscript out of range".
-void FillPicture(std::string_view file, std::span<std::int16_t> buffer);
+// "Subscript out of range". Returns the number of bytes filled (L).
+std::size_t FillPicture(std::string_view file, std::span<std::int16_t> buffer);
 
 // Reads picture file NOMEFILE into a fresh zero-filled buffer of DIMEN words
 // and draws it at (XA1, YA1): TIPO 1 copy, 2 inverted copy, 3 OR, 4 XOR,

@@ -1,6 +1,7 @@
 // The screen: modes, text in every mode, drawing, image buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -311,20 +312,23 @@ TEST(Images, EveryActionOnEveryPixelOfAnOddWidthImage) {
                         {PutAction::kOr, [](int o, int i) { return o | i; }},
                         {PutAction::kAnd, [](int o, int i) { return o & i; }},
                         {PutAction::kXor, [](int o, int i) { return o ^ i; }}};
-  for (const Case& c : cases) {
-    Rig rig(false);
-    Machine& m = rig.m();
-    m.SetScreenMode(8);
-    for (int y = 0; y < 6; ++y)
-      for (int x = 620; x < 640; ++x) m.SetPixelForTest(x, y, screen(x, y));
-    m.PutImage(621, 1, img, c.action);
-    for (int y = 0; y < 6; ++y)
-      for (int x = 620; x < 640; ++x) {
-        const bool inside = x >= 621 && x < 621 + w && y >= 1 && y < 1 + h;
-        const int want = inside ? c.rule(screen(x, y), colour(x - 621, y - 1)) : screen(x, y);
-        ASSERT_EQ(m.Pixel(x, y), want) << "action " << static_cast<int>(c.action) << " at " << x << "," << y;
-      }
-  }
+  // Near the top, and in the screen's last pixels (bottom right corner).
+  const int places[][2] = {{621, 1}, {627, 197}};
+  for (const Case& c : cases)
+    for (const auto& [px, py] : places) {
+      Rig rig(false);
+      Machine& m = rig.m();
+      m.SetScreenMode(8);
+      for (int y = py - 1; y < std::min(py + h + 2, 200); ++y)
+        for (int x = 620; x < 640; ++x) m.SetPixelForTest(x, y, screen(x, y));
+      m.PutImage(px, py, img, c.action);
+      for (int y = py - 1; y < std::min(py + h + 2, 200); ++y)
+        for (int x = 620; x < 640; ++x) {
+          const bool inside = x >= px && x < px + w && y >= py && y < py + h;
+          const int want = inside ? c.rule(screen(x, y), colour(x - px, y - py)) : screen(x, y);
+          ASSERT_EQ(m.Pixel(x, y), want) << "action " << static_cast<int>(c.action) << " at " << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

@@ -187,7 +187,14 @@ TEST(Picture, ShortDataDrawsTheZeroFilledRestAndExtraBytesAreIgnored) {
   m.SetScreenMode(8);
   Paint(m, 9);
   const std::string image = ImageBytes(16, 3, Stripes);
-  // Only the first of the three rows is in the file (4 + 8 bytes of 28).
+  // A whole image followed by bytes that would be a different picture.
+  rig.Write("extra.grh", Grh(image) + ImageBytes(16, 3, [](int, int) { return 15; }));
+  VISGRAF(m, 0, 50, 14, 1, "extra.grh");
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(m.Pixel(x, 50 + y), Stripes(x, y));
+
+  // Then one whose file holds only the first of the three rows (4 + 8 bytes
+  // of 28): the rest of its buffer is zeros, whatever an earlier draw left.
   rig.Write("short.grh", Grh(image.substr(0, 12)));
   VISGRAF(m, 0, 0, 14, 1, "short.grh");
   for (int x = 0; x < 16; ++x) {
@@ -196,12 +203,6 @@ TEST(Picture, ShortDataDrawsTheZeroFilledRestAndExtraBytesAreIgnored) {
     EXPECT_EQ(m.Pixel(x, 2), 0);
   }
   EXPECT_EQ(m.Pixel(0, 3), 9);
-
-  // A whole image followed by bytes that would be a different picture.
-  rig.Write("extra.grh", Grh(image) + ImageBytes(16, 3, [](int, int) { return 15; }));
-  VISGRAF(m, 0, 50, 14, 1, "extra.grh");
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(m.Pixel(x, 50 + y), Stripes(x, y));
 }
 
 TEST(Picture, XorTwiceRestoresTheScreen) {
