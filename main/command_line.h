@@ -10,7 +10,7 @@
 
 #include "faces/headless/headless_run.h"
 #include "faces/kit/options.h"
-#include "faces/sdl/sdl_run.h"
+#include "faces/sdl/window_options.h"
 #include "faces/video/video_file.h"
 #include "lang/language.h"
 

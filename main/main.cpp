@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "host/system.h"
 #include "main/command_line.h"
+#include "main/window_module.h"
 
 namespace ostrel {
 extern const std::uint32_t kWindowIcon[64 * 64];  // made by the picture tool from the emblem
@@ -25,6 +26,7 @@ int main(int raw_argc, char** raw_argv) {
   ostrel::Options o;
   ostrel::RunStart start;
   std::unique_ptr<ostrel::VideoFile> video;
+  const ostrel::WindowFace* window = nullptr;
   try {
     o = ostrel::ParseCommandLine(argc, argv);
     if (o.help) {
@@ -40,7 +42,12 @@ int main(int raw_argc, char** raw_argv) {
       video = ostrel::PrepareVideo(o.video);
       o.run.render = video.get();
     } else {
-      ostrel::PrepareWindow(o.window);
+      std::string why;
+      if (!(window = ostrel::LoadWindowFace(argv[0], why))) {
+        std::fprintf(stderr, "ostrel: cannot open a window: %s; --headless plays without one\n", why.c_str());
+        return ostrel::kExitNoDisplay;
+      }
+      window->prepare(o.window);
     }
     std::string note;
     start.game_dir = ostrel::PrepareGameDir(o.dir, ostrel::ShippedDataDir(argv[0]), o.seed, &note);
@@ -59,5 +66,5 @@ int main(int raw_argc, char** raw_argv) {
   if (o.headless) return ostrel::RunHeadless(o.run, std::move(start));
   o.window.icon = ostrel::kWindowIcon;
   o.window.icon_size = 64;
-  return ostrel::RunWindow(o.window, std::move(start));
+  return window->run(o.window, std::move(start));
 }
