@@ -51,6 +51,16 @@ bash -c 'source /usr/share/bash-completion/bash_completion && source "$1" &&
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
 [ "$("$usr/bin/ostrel" --version)" = "ostrel $version" ] || fail "--version does not say ostrel $version"
+# The window's library, installed among the libraries, is found and loaded
+# whole: without a display the window says so, not that its library is missing.
+if grep -q '^OSTREL_WINDOW_MODULE:BOOL=ON' build/CMakeCache.txt; then
+  [ -s "$usr/lib/ostrel/ostrel-window.so" ] || fail "the install lacks lib/ostrel/ostrel-window.so"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$usr/bin/ostrel" --dir "$work/windowless" >"$work/window.log" 2>&1 ||
+    status=$?
+  [ "$status" = 4 ] && grep -q "no display" "$work/window.log" ||
+    { cat "$work/window.log"; fail "the installed window did not load its library (status $status)"; }
+fi
 
 # Two starts from an unrelated folder with a fresh per-user folder.
 play="$work/elsewhere"

@@ -44,19 +44,31 @@ for f in /usr/games/ostrel /usr/share/games/ostrel/razzo.grh /usr/share/games/os
          /usr/share/doc/ostrel/changelog.gz; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
-if grep -v -e '^/usr/games' -e '^/usr/share/' -e '^/$' -e '^/usr/$' "$work/contents" | grep -q .; then
-  fail "the package puts files outside /usr/games and /usr/share: $(grep -v -e '^/usr/games' -e '^/usr/share/' "$work/contents" | head -3)"
+# The window's library, in a folder of the game's own among the libraries.
+window_library="$(grep -x '/usr/lib/\([^/]*/\)\?ostrel/ostrel-window.so' "$work/contents")" ||
+  fail "the package lacks the window's library (/usr/lib/.../ostrel/ostrel-window.so)"
+outside() { grep -v -e '^/usr/games' -e '^/usr/share/' -e '^/$' -e '^/usr/$' -e '^/usr/lib/$' \
+  -e "^$(dirname "$(dirname "$window_library")")/\$" -e "^$(dirname "$window_library")/" "$work/contents"; }
+if outside | grep -q .; then
+  fail "the package puts files outside /usr/games, /usr/share and the window's library folder: $(outside | head -3)"
 fi
 
 # Unpacked anywhere, the game finds its files next to itself and starts.
 dpkg-deb -x "$deb" "$work/root"
-file "$work/root/usr/games/ostrel" | grep -q "stripped" && ! file "$work/root/usr/games/ostrel" | grep -q "not stripped" ||
-  fail "the program is not stripped"
+for f in usr/games/ostrel "${window_library#/}"; do
+  file "$work/root/$f" | grep -q "stripped" && ! file "$work/root/$f" | grep -q "not stripped" || fail "/$f is not stripped"
+done
 [ "$("$work/root/usr/games/ostrel" --version)" = "ostrel $version" ] || fail "--version"
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && XDG_DATA_HOME="$work/xdg" "$work/root/usr/games/ostrel" --headless --until 2 >/dev/null) ||
   [ $? -eq 3 ] || fail "the unpacked game does not start"
 [ -s "$work/xdg/ostrel/razzo.grh" ] || fail "the unpacked game did not fill its per-user folder"
+# ... and its window's library: without a display the window says so.
+status=0
+(cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME="$work/xdg" \
+  "$work/root/usr/games/ostrel" >"$work/window.log" 2>&1) || status=$?
+[ "$status" = 4 ] && grep -q "no display" "$work/window.log" ||
+  { cat "$work/window.log"; fail "the unpacked window did not load its library (status $status)"; }
 
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" > "$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found errors"; }

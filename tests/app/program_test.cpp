@@ -1,10 +1,12 @@
 // The whole program as a player starts it: the farewell, the first screen's
-// Esc, the command line's refusals, no display, and a run repeated exactly.
+// Esc, the command line's refusals, no display, the window's library, and a
+// run repeated exactly.
 #include "app/program.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "support/rig.h"
@@ -107,6 +109,91 @@ TEST(WholeProgram, NoDisplayIsOneClearLineAndAStatus) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
+
+#ifdef OSTREL_WINDOW_MODULE_FILE
+// The window is a library of its own, loaded when the window opens: the
+// program needs none of SDL's libraries, plays headless without the window's,
+// and when it cannot load it says in one line which library failed and why.
+TEST(WindowLibrary, TheProgramNeedsNoneOfSdlsLibraries) {
+  const ProgramRun r = testing::RunCommand("readelf -d " + std::string(OSTREL_BINARY));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("libc.so"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("libSDL2"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("libX11"), std::string::npos) << r.out;
+}
+
+TEST(WindowLibrary, FoundWhereInstalledElseTheWindowSaysWhyAndHeadlessPlays) {
+  namespace fs = std::filesystem;
+  TempDir tmp;
+  fs::permissions(tmp.path(), fs::perms::all);  // for nobody
+  const fs::path bin = tmp.path() / "bin";
+  fs::create_directories(bin);
+  const fs::path program = bin / "ostrel";
+  fs::copy_file(OSTREL_BINARY, program);
+  const fs::path name = fs::path(OSTREL_WINDOW_MODULE_FILE).filename();
+  const fs::path beside = bin / name;
+  const fs::path installed = (bin / OSTREL_WINDOW_FROM_BIN / name).lexically_normal();
+  const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+  auto run = [&](const std::string& args, const std::string& env = "") {
+    return testing::RunCommand(env + " " + no_display + "OSTREL_DATA_DIR=" OSTREL_DATA_DIR " " + program.string() +
+                               " --dir " + (tmp.path() / "game").string() + " " + args + " 2>&1");
+  };
+
+  // Without it: the command line, --help and a headless run are the program's own.
+  EXPECT_EQ(run("--help").status, 0);
+  ProgramRun r = run("--window-width 10");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("--window-width"), std::string::npos) << r.out;
+  r = run("--headless --until 1");
+  EXPECT_EQ(r.status, 3) << r.out;
+
+  struct Case {
+    const char* what;
+    fs::path library;          // where the library is put ("": nowhere)
+    const char* bytes;         // its bytes (null: the real library's)
+    bool as_nobody;
+    fs::path named;            // the library the error names
+    const char* says;
+  };
+  const Case cases[] = {
+      {"none", {}, nullptr, false, installed, "No such file or directory"},
+      {"not a library", beside, "# not a library\n", false, beside, "file too short"},
+      {"text where installed", installed, "not a library, but long enough for an ELF file's header to be read\n",
+       false, installed, "invalid ELF header"},
+      {"unreadable", beside, nullptr, true, beside, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    if (c.as_nobody && !testing::CanRunAsNobody()) continue;
+    fs::remove(beside);
+    fs::remove_all(tmp.path() / "lib");
+    if (!c.library.empty()) {
+      fs::create_directories(c.library.parent_path());
+      if (c.bytes)
+        testing::WriteFile(c.library, c.bytes);
+      else
+        fs::copy_file(OSTREL_WINDOW_MODULE_FILE, c.library);
+      if (c.as_nobody) fs::permissions(c.library, fs::perms::owner_read);
+    }
+    r = run("", c.as_nobody ? testing::kAsNobody : "");
+    EXPECT_EQ(r.status, 4) << c.what << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find("the window's library " + c.named.string() + " cannot be loaded: "), std::string::npos)
+        << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find("--headless"), std::string::npos) << c.what << ": " << r.out;
+  }
+
+  // Installed relative to the program, it is loaded whole: the window then
+  // finds no display, as a window does.
+  fs::remove(beside);
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(OSTREL_WINDOW_MODULE_FILE, installed, fs::copy_options::overwrite_existing);
+  r = run("");
+  EXPECT_EQ(r.status, 4) << r.out;
+  EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("library"), std::string::npos) << r.out;
+}
+#endif
 
 // A recording is written whole when the run ends: a start that fails (no
 // display here) leaves the earlier one as it was, and one that cannot be
