@@ -699,6 +699,14 @@ def table_text(title, header, rows):
     return "\n".join(lines) + "\n"
 
 
+def version_of(cmd):
+    """What a command says of its version; "" when it is not there."""
+    try:
+        return subprocess.run(cmd, capture_output=True, text=True).stdout.strip()
+    except OSError:
+        return ""
+
+
 def machine_text(ostrel):
     cpu = "unknown processor"
     try:
@@ -707,14 +715,11 @@ def machine_text(ostrel):
         cpu = "%s, %d cores" % (names[0], len(names))
     except (OSError, IndexError):
         pass
-    commit = subprocess.run(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"], capture_output=True,
-                            text=True).stdout.strip()
-    sdl = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=True).stdout.strip()
-    mesa = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "libgl1-mesa-dri"], capture_output=True,
-                          text=True).stdout.strip()
-    ffmpeg = subprocess.run(["pkg-config", "--modversion", "libavcodec"], capture_output=True,
-                            text=True).stdout.strip()
-    chromium = subprocess.run(["/usr/bin/chromium", "--version"], capture_output=True, text=True).stdout.strip()
+    commit = version_of(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"])
+    sdl = version_of(["sdl2-config", "--version"])
+    mesa = version_of(["dpkg-query", "-W", "-f", "${Version}", "libgl1-mesa-dri"])
+    ffmpeg = version_of(["pkg-config", "--modversion", "libavcodec"])
+    chromium = version_of(["/usr/bin/chromium", "--version"])
     return ("Measured %s UTC on %s; %s %s; SDL %s, Mesa %s (llvmpipe under Xvfb), libavcodec %s; %s; commit %s."
             % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), cpu, platform.system(), platform.release(),
                sdl or "?", mesa or "?", ffmpeg or "?", chromium or "no Chromium", commit or "?"))

@@ -12,9 +12,10 @@
 #include "pc/font.h"
 
 namespace ostrel {
-namespace {
 
-[[noreturn]] void Illegal() { Machine::Fail(msg::kIllegalFunctionCall); }
+void Machine::Illegal() { Fail(msg::kIllegalFunctionCall); }
+
+namespace {
 
 Duration PixelCost(long pixels) { return cost::kPerKiloPixel * pixels / 1000; }
 
@@ -105,14 +106,7 @@ void Machine::ClearScreen() {
   Spend(cost::kClearScreen);
 }
 
-int Machine::ColourArg(std::optional<int> colour) const {
-  if (!colour) return fg_;
-  // The graphics modes have 16 colour numbers; larger attributes draw as the top one.
-  if (*colour < 0 || *colour > 255) Illegal();
-  return std::min(*colour, 15);
-}
-
-void Machine::SetColor(std::optional<int> fg, std::optional<int> bg) {
+void Machine::SetColors(std::optional<int> fg, std::optional<int> bg) {
   if (fg) {
     if (*fg < 0 || *fg > (mode_ == 0 ? 31 : 255)) Illegal();
     fg_ = mode_ == 0 ? *fg : std::min(*fg, 15);
@@ -216,24 +210,15 @@ void Machine::PrintText(std::string_view cp437, bool line_end) {
   Spend(cost::kPrintChar * static_cast<long>(cp437.size()) + cost::kSetting);
 }
 
-void Machine::RequireGraphics() const {
-  if (mode_ == 0) Illegal();
-}
-
 void Machine::PlotClipped(int x, int y, int c) {
   if (x >= 0 && x < kWidth && y >= 0 && y < Height()) SetPixelRaw(x, y, c);
 }
 
-void Machine::DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour) {
+void Machine::DrawSegment(int x1, int y1, int x2, int y2, std::optional<int> colour) {
   ++screen_version_;
   RequireGraphics();
   const int c = ColourArg(colour);
   Touch(std::min(y1, y2), std::max(y1, y2), std::min(x1, x2), std::max(x1, x2));
-  if (x1 == x2 && y1 == y2) {  // a point: the stars, the progress bar
-    PlotClipped(x1, y1, c);
-    Spend(cost::kDrawOp + PixelCost(0));
-    return;
-  }
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -376,6 +361,18 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> b
   if (x1 < 0 || y1 < 0 || x2 >= kWidth || y2 >= Height()) Illegal();
   const int w = x2 - x1 + 1, h = y2 - y1 + 1;
   if (static_cast<long>(buffer.size()) < ImageWords(w, h)) Illegal();
+  if (w == 1 && h == 1) {
+    // One pixel, as the menu's stars are read: each plane's byte holds the
+    // pixel's bit at its top.
+    const unsigned c = PixelRow(y1)[x1];
+    const auto plane = [c](int p) { return ((c >> p) & 1u) << 7; };
+    buffer[0] = 1;
+    buffer[1] = 1;
+    buffer[2] = static_cast<std::int16_t>(plane(0) | plane(1) << 8);
+    buffer[3] = static_cast<std::int16_t>(plane(2) | plane(3) << 8);
+    Spend(cost::kDrawOp + PixelCost(1));
+    return;
+  }
   const int bpp = (w + 7) / 8;  // bytes per plane row
   // The image's bytes go straight into the buffer's words, the low byte of
   // each word first: the width and the height, then each row's four planes.
@@ -613,8 +610,6 @@ std::int16_t Machine::RandomWhole(int lo, int hi) {
 }
 
 // ---------------------------------------------------------------- time, files, errors
-
-void Machine::Spend(Duration d) { AdvanceTo(clock_.Now() + d); }
 
 void Machine::AdvanceTo(Time t) {
   // The sync points inside a wait happen at their own times: a screenshot

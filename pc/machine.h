@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/costs.h"
 #include "pc/error_stop.h"
 #include "pc/tone_generator.h"
 
@@ -58,10 +59,24 @@ class Machine {
   void ClearScreen();
   // Foreground for the following text and drawings; background: in mode 0 the
   // text background, in the graphics modes colour number 0 shows as it at once.
-  void SetColor(std::optional<int> fg, std::optional<int> bg = std::nullopt);
+  void SetColor(std::optional<int> fg, std::optional<int> bg = std::nullopt) {
+    // A foreground alone in a graphics mode, what every star and dot sets.
+    if (fg && !bg && mode_ != 0 && *fg >= 0 && *fg <= 255) {
+      fg_ = std::min(*fg, 15);
+      Spend(cost::kSetting);
+      return;
+    }
+    SetColors(fg, bg);
+  }
   void Locate(int row, int col);
   void PrintText(std::string_view cp437, bool line_end = true);
-  void DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour = std::nullopt);
+  void DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour = std::nullopt) {
+    if (x1 == x2 && y1 == y2) {
+      DrawPoint(x1, y1, colour);  // the stars, the progress bar
+    } else {
+      DrawSegment(x1, y1, x2, y2, colour);
+    }
+  }
   void DrawBox(int x1, int y1, int x2, int y2, std::optional<int> colour = std::nullopt);
   void FillBox(int x1, int y1, int x2, int y2, std::optional<int> colour = std::nullopt);
   void DrawCircle(int cx, int cy, int r, std::optional<int> colour = std::nullopt);
@@ -178,12 +193,44 @@ class Machine {
   // The speaker falls silent (program end, error stop).
   void Silence();
   // Advances machine time by a cost or a wait; runs the face's sync points.
-  void Spend(Duration d);
+  void Spend(Duration d) {
+    const Time t = clock_.Now() + d;
+    if (t < next_sync_) {  // no sync point comes before it
+      if (t > clock_.Now()) clock_.Set(t);
+      return;
+    }
+    AdvanceTo(t);
+  }
   void AdvanceTo(Time t);
 
  private:
-  int ColourArg(std::optional<int> colour) const;
-  void RequireGraphics() const;
+  int ColourArg(std::optional<int> colour) const {
+    if (!colour) return fg_;
+    // The graphics modes have 16 colour numbers; larger attributes draw as the top one.
+    if (*colour < 0 || *colour > 255) Illegal();
+    return std::min(*colour, 15);
+  }
+  void RequireGraphics() const {
+    if (mode_ == 0) Illegal();
+  }
+  [[noreturn]] static void Illegal();
+  void SetColors(std::optional<int> fg, std::optional<int> bg);
+  void DrawPoint(int x, int y, std::optional<int> colour) {
+    ++screen_version_;
+    RequireGraphics();
+    const int c = ColourArg(colour);
+    if (x >= 0 && x < kWidth && y >= 0 && y < Height()) {
+      SetPixelRaw(x, y, c);
+      row_versions_[static_cast<std::size_t>(y)] = screen_version_;
+      DrawnColumns& drawn = drawn_columns_[static_cast<std::size_t>(y)];
+      drawn.x0 = std::min(drawn.x0, x);
+      drawn.x1 = std::max(drawn.x1, x);
+    } else {
+      Touch(y, y, x, x);
+    }
+    Spend(cost::kDrawOp);
+  }
+  void DrawSegment(int x1, int y1, int x2, int y2, std::optional<int> colour);
   void SetPixelRaw(int x, int y, int c) {
     pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] =
         static_cast<std::uint8_t>(c);
