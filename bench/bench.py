@@ -3,7 +3,7 @@
 
     bench/bench.py [--build DIR] [--ostrel BINARY] [--site DIR] [--runs N] [--only PART...] [--write FILE]
 
-PART is headless, window, sound, pace, render or page (all six by default).
+PART is headless, window, anchors, sound, pace, render or page (all seven by default).
 Without a display the script starts itself again under xvfb-run. It prints
 one table per part, each figure as min / median / max over all its runs (a
 run that gave no figure is counted and named, never dropped unseen), and with --write puts the
@@ -23,6 +23,12 @@ them in docs/performance.md between the markers it finds there).
             peak memory and the time from start to its first picture; with the
             renderer SDL picks, with SDL's software renderer, and in the CRT
             look (--look crt) with the renderer SDL picks
+  anchors   beside the window, measured the same way on the same display:
+            an emulator of the PC idling at its own prompt (dosbox) and a
+            source port of a DOS shooter on its demo loop (chocolate-doom with
+            freedoom), each where it is installed; and a program that only
+            sleeps and wakes at the display's rate and at the sound device's,
+            the floor under any program that wakes as often on this machine
   sound     key press to sound: Enter in the menu sounds its tone; the time
             from the key press, as the X server dates it in the event it
             delivers, to the tone's first sample handed to the sound device
@@ -380,6 +386,69 @@ def run_window(ostrel, first_picture, runs, work, seconds):
     return (title, header, rows)
 
 
+# ---------------------------------------------------------------- the anchors
+
+ANCHORS = [
+    ("an emulator of the PC idling at its own prompt (Debian's dosbox)",
+     ["dosbox"], "dosbox"),
+    ("a faithful source port of a DOS shooter on its demo loop, drawing with the processor into the "
+     "window's own pixels as this window does (Debian's chocolate-doom and freedoom, 960 x 720)",
+     ["/usr/games/chocolate-doom", "-iwad", "/usr/share/games/doom/freedoom1.wad", "-window",
+      "-geometry", "960x720", "-nomusic"], "chocolate-doom and freedoom"),
+]
+
+
+def anchor_run(cmd, work, seconds):
+    """Share of one core (all threads, and the main thread) of another program
+    after its first 4 s, measured as the window is: its sound to SDL's disk
+    driver, its own settings in a home of its own."""
+    home = tempfile.mkdtemp(dir=work)
+    env = dict(os.environ, HOME=home, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(home, "audio.raw"),
+               SDL_FRAMEBUFFER_ACCELERATION="0", SDL_RENDER_DRIVER="software")
+    p = subprocess.Popen(cmd, env=env, cwd=home, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(4.0)
+        if p.poll() is not None:
+            return None
+        return measure(p.pid, seconds)
+    finally:
+        p.terminate()
+        try:
+            p.wait(10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def run_anchors(wake_floor, runs, work, seconds):
+    """What other programs players use take on the same display, measured the
+    same way, and what waking alone costs on this machine."""
+    rows = []
+    for label, cmd, packages in ANCHORS:
+        if not shutil.which(cmd[0]) or not all(os.path.exists(a) for a in cmd if a.startswith("/")):
+            rows.append((label, "not installed (%s)" % packages, ""))
+            continue
+        got = [anchor_run(cmd, work, seconds) for _ in range(runs)]
+        shares = [g for g in got if g]
+        name = label if len(shares) == runs else "%s (%d of %d runs gave no figure)" % (
+            label, runs - len(shares), runs)
+        rows.append((name, spread([g[0] for g in shares], "%.2f"), spread([g[1] for g in shares], "%.2f")))
+    for rate, what in ((60, "the display's rate"), (188, "the sound device's buffers of 256 samples")):
+        floor = []
+        for _ in range(runs):
+            out = subprocess.run([wake_floor, str(rate), str(seconds)], capture_output=True, text=True).stdout
+            try:
+                floor.append(float(out))
+            except ValueError:
+                pass
+        share = spread(floor, "%.2f")
+        rows.append(("a program that does nothing but sleep and wake %d times a second (%s)" % (rate, what),
+                     share, share))
+    return ("Beside the window: other programs on the same display, and the cost of waking (%g s each; %d runs)"
+            % (seconds, runs), ["program", "% of a core", "main thread %"], rows)
+
+
 # ---------------------------------------------------------------- the sound
 
 def monotonic():
@@ -732,14 +801,23 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=4.0, help="time spent on each screen of the window")
     ap.add_argument("--site", default=os.path.join(SOURCE, "build-web", "site"), help="the page's built site")
-    ap.add_argument("--only", nargs="+", choices=["headless", "window", "sound", "pace", "render", "page"])
+    ap.add_argument("--only", nargs="+", choices=["headless", "window", "anchors", "sound", "pace", "render", "page"])
     ap.add_argument("--write", help="put the tables into this file")
     args = ap.parse_args()
-    parts = args.only or ["headless", "window", "sound", "pace", "render", "page"]
+    parts = args.only or ["headless", "window", "anchors", "sound", "pace", "render", "page"]
     ostrel = os.path.abspath(args.ostrel or os.path.join(args.build, "ostrel"))
     first_picture = os.path.join(args.build, "bench", "ostrel_first_picture")
     key_time = os.path.join(args.build, "bench", "ostrel_key_time")
-    if {"window", "sound", "pace"} & set(parts) and not os.environ.get("DISPLAY"):
+    wake_floor = os.path.join(args.build, "bench", "ostrel_wake_floor")
+    if not os.path.exists(ostrel):
+        sys.exit(f"bench.py: no program at {ostrel}: build it first (cmake --build {args.build})")
+    if {"window", "anchors", "sound", "pace"} & set(parts):
+        missing = [p for p in (first_picture, key_time, wake_floor) if not os.path.exists(p)]
+        if missing:
+            sys.exit("bench.py: the window's parts need the bench's own helpers, not built yet ({}): "
+                     "cmake --build {} --target ostrel_first_picture ostrel_key_time ostrel_wake_floor".format(
+                         ", ".join(missing), args.build))
+    if {"window", "anchors", "sound", "pace"} & set(parts) and not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
     work = tempfile.mkdtemp(prefix="ostrel-bench-")
     tables = []
@@ -749,6 +827,9 @@ def main():
             print(table_text(*tables[-1]), flush=True)
         if "window" in parts:
             tables.append(run_window(ostrel, first_picture, args.runs, work, args.seconds))
+            print(table_text(*tables[-1]), flush=True)
+        if "anchors" in parts:
+            tables.append(run_anchors(wake_floor, args.runs, work, args.seconds))
             print(table_text(*tables[-1]), flush=True)
         if "sound" in parts:
             tables.append(run_sound(ostrel, first_picture, key_time, args.runs, work))
