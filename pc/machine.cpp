@@ -107,10 +107,7 @@ void Machine::ClearScreen() {
 }
 
 void Machine::SetColors(std::optional<int> fg, std::optional<int> bg) {
-  if (fg) {
-    if (*fg < 0 || *fg > (mode_ == 0 ? 31 : 255)) Illegal();
-    fg_ = mode_ == 0 ? *fg : std::min(*fg, 15);
-  }
+  if (fg) SetForeground(*fg);
   if (bg) {
     if (*bg < 0 || *bg > 15) Illegal();
     bg_ = *bg;
@@ -611,7 +608,7 @@ std::int16_t Machine::RandomWhole(int lo, int hi) {
 
 // ---------------------------------------------------------------- time, files, errors
 
-void Machine::AdvanceTo(Time t) {
+void Machine::PassSyncPoints(Time t) {
   // The sync points inside a wait happen at their own times: a screenshot
   // asked for in the middle of a long pause is taken at that moment, and the
   // window keeps presenting and taking keys while the pause goes on.

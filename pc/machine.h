@@ -60,13 +60,10 @@ class Machine {
   // Foreground for the following text and drawings; background: in mode 0 the
   // text background, in the graphics modes colour number 0 shows as it at once.
   void SetColor(std::optional<int> fg, std::optional<int> bg = std::nullopt) {
-    // A foreground alone in a graphics mode, what every star and dot sets.
-    if (fg && !bg && mode_ != 0 && *fg >= 0 && *fg <= 255) {
-      fg_ = std::min(*fg, 15);
-      Spend(cost::kSetting);
-      return;
-    }
-    SetColors(fg, bg);
+    if (bg) return SetColors(fg, bg);
+    // A foreground alone, what every star and dot sets.
+    if (fg) SetForeground(*fg);
+    Spend(cost::kSetting);
   }
   void Locate(int row, int col);
   void PrintText(std::string_view cp437, bool line_end = true);
@@ -193,15 +190,14 @@ class Machine {
   // The speaker falls silent (program end, error stop).
   void Silence();
   // Advances machine time by a cost or a wait; runs the face's sync points.
-  void Spend(Duration d) {
-    const Time t = clock_.Now() + d;
+  void Spend(Duration d) { AdvanceTo(clock_.Now() + d); }
+  void AdvanceTo(Time t) {
     if (t < next_sync_) {  // no sync point comes before it
       if (t > clock_.Now()) clock_.Set(t);
       return;
     }
-    AdvanceTo(t);
+    PassSyncPoints(t);
   }
-  void AdvanceTo(Time t);
 
  private:
   int ColourArg(std::optional<int> colour) const {
@@ -214,6 +210,12 @@ class Machine {
     if (mode_ == 0) Illegal();
   }
   [[noreturn]] static void Illegal();
+  // Advances machine time to t through every sync point on the way.
+  void PassSyncPoints(Time t);
+  void SetForeground(int fg) {
+    if (fg < 0 || fg > (mode_ == 0 ? 31 : 255)) Illegal();
+    fg_ = mode_ == 0 ? fg : std::min(fg, 15);
+  }
   void SetColors(std::optional<int> fg, std::optional<int> bg);
   void DrawPoint(int x, int y, std::optional<int> colour) {
     ++screen_version_;
@@ -221,10 +223,7 @@ class Machine {
     const int c = ColourArg(colour);
     if (x >= 0 && x < kWidth && y >= 0 && y < Height()) {
       SetPixelRaw(x, y, c);
-      row_versions_[static_cast<std::size_t>(y)] = screen_version_;
-      DrawnColumns& drawn = drawn_columns_[static_cast<std::size_t>(y)];
-      drawn.x0 = std::min(drawn.x0, x);
-      drawn.x1 = std::max(drawn.x1, x);
+      MarkDrawn(y, x, x);
     } else {
       Touch(y, y, x, x);
     }
@@ -243,12 +242,14 @@ class Machine {
     y1 = std::min(y1, static_cast<int>(row_versions_.size()) - 1);
     x0 = std::max(x0, 0);
     x1 = std::min(x1, kWidth - 1);
-    for (int y = y0; y <= y1; ++y) {
-      row_versions_[static_cast<std::size_t>(y)] = screen_version_;
-      DrawnColumns& drawn = drawn_columns_[static_cast<std::size_t>(y)];
-      drawn.x0 = std::min(drawn.x0, x0);
-      drawn.x1 = std::max(drawn.x1, x1);
-    }
+    for (int y = y0; y <= y1; ++y) MarkDrawn(y, x0, x1);
+  }
+  // Row y (on the screen) is drawn on now, columns x0 to x1 of it.
+  void MarkDrawn(int y, int x0, int x1) {
+    row_versions_[static_cast<std::size_t>(y)] = screen_version_;
+    DrawnColumns& drawn = drawn_columns_[static_cast<std::size_t>(y)];
+    drawn.x0 = std::min(drawn.x0, x0);
+    drawn.x1 = std::max(drawn.x1, x1);
   }
   // Cells col0 to col1 of text row `row` (counted from 1) are drawn on.
   void TouchCells(int row, int col0, int col1);
