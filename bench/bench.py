@@ -811,13 +811,14 @@ def main():
     wake_floor = os.path.join(args.build, "bench", "ostrel_wake_floor")
     if not os.path.exists(ostrel):
         sys.exit(f"bench.py: no program at {ostrel}: build it first (cmake --build {args.build})")
-    if {"window", "anchors", "sound", "pace"} & set(parts):
+    on_display = bool({"window", "anchors", "sound", "pace"} & set(parts))
+    if on_display:
         missing = [p for p in (first_picture, key_time, wake_floor) if not os.path.exists(p)]
         if missing:
             sys.exit("bench.py: the window's parts need the bench's own helpers, not built yet ({}): "
                      "cmake --build {} --target ostrel_first_picture ostrel_key_time ostrel_wake_floor".format(
                          ", ".join(missing), args.build))
-    if {"window", "anchors", "sound", "pace"} & set(parts) and not os.environ.get("DISPLAY"):
+    if on_display and not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
     work = tempfile.mkdtemp(prefix="ostrel-bench-")
     tables = []
